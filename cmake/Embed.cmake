@@ -1,0 +1,21 @@
+# Embeds files into a target as a table of named byte arrays, looked up with
+# FindEmbeddedResource. The same mechanism serves both builds.
+#   kestro_embed(TARGET NAME file [NAME file ...])
+function(kestro_embed target)
+  set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
+  set(args)
+  set(deps)
+  while(ARGN)
+    list(POP_FRONT ARGN name file)
+    get_filename_component(file ${file} ABSOLUTE)
+    list(APPEND args "${name}=${file}")
+    list(APPEND deps ${file})
+  endwhile()
+  string(REPLACE ";" "|" joined "${args}")
+  add_custom_command(
+    OUTPUT ${out}
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DENTRIES=${joined}" -P ${CMAKE_SOURCE_DIR}/cmake/EmbedScript.cmake
+    DEPENDS ${deps} ${CMAKE_SOURCE_DIR}/cmake/EmbedScript.cmake
+    COMMENT "Embedding resources of ${target}")
+  target_sources(${target} PRIVATE ${out})
+endfunction()

@@ -1,0 +1,15 @@
+// Data modules: non-visual roots loaded from a layout resource, found by
+// name from other layouts.
+#pragma once
+
+#include "toolkit/Component.h"
+
+class TDataModule : public TComponent {
+public:
+    explicit TDataModule(TComponent* Owner);
+    ~TDataModule() override;
+
+protected:
+    // Reads the layout resource into this module and binds the fields.
+    void LoadLayout(const char* resourceName);
+};

@@ -1,0 +1,62 @@
+// Forms: top-level windowed controls loaded from a layout resource. A form
+// paints its graphic controls in creation order and routes mouse input to
+// the topmost visible one under the pointer.
+#pragma once
+
+#include <vector>
+
+#include "toolkit/Control.h"
+
+enum class TFormBorderStyle { bsNone, bsSizeable };
+
+class TForm : public TWinControl {
+public:
+    explicit TForm(TComponent* Owner);
+    ~TForm() override;
+
+    TFormBorderStyle BorderStyle = TFormBorderStyle::bsSizeable;
+    TColor Color = clSilver;
+    TFont Font;
+    int ClientWidth() const { return Width; }
+    int ClientHeight() const { return Height; }
+    TNotifyEvent OnCreate;
+
+    // The host window the form lives in, 0 for none. Moving between none and
+    // a window re-creates the native window; between two windows re-parents it.
+    TWindowHandle ParentWindow() const { return parentWindow_; }
+    void SetParentWindow(TWindowHandle window);
+
+    // Controls placed on the form, in creation (stacking) order.
+    const std::vector<TControl*>& Controls() const { return controls_; }
+    void InsertControl(TControl* control);
+    void RemoveControl(TControl* control);
+
+    // The topmost visible graphic control at a client point, or null.
+    TControl* GraphicControlAt(TPoint client, bool allowDisabled) const;
+    // The graphic control (or the form) holding the mouse, or null.
+    TControl* MouseCaptureControl() const { return captured_; }
+
+    // Mouse input in client coordinates, from the platform or a test.
+    void MouseMoveAt(TShiftState shift, int x, int y);
+    void MouseDownAt(TMouseButton button, TShiftState shift, int x, int y);
+    void MouseUpAt(TMouseButton button, TShiftState shift, int x, int y);
+    void MouseCaptureLost() { captured_ = nullptr; }
+
+    void DestroyHandle() override;
+    void HandleLost() override;
+    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    void AddChildFromLayout(TComponent* child) override;
+
+protected:
+    // Reads the layout resource into this form, binds the fields and runs OnCreate.
+    void LoadLayout(const char* resourceName);
+    TWindowHandle ParentHandle() override { return parentWindow_; }
+    void Notification(TComponent* Gone) override;
+
+private:
+    TControl* MouseTarget(TPoint client) const;
+
+    TWindowHandle parentWindow_ = 0;
+    std::vector<TControl*> controls_;
+    TControl* captured_ = nullptr;
+};

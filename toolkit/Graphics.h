@@ -1,0 +1,48 @@
+// Images and labels: graphic controls that the form paints.
+#pragma once
+
+#include <vector>
+
+#include "toolkit/Control.h"
+
+// An uncompressed device-independent bitmap, kept as its file bytes.
+class TPicture {
+public:
+    void LoadFromResource(const std::string& name);
+    bool Empty() const { return bytes_.empty(); }
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BitsPerPixel() const { return bitsPerPixel_; }
+    // The bitmap header followed by the palette, and the pixel rows (bottom up).
+    const uint8_t* Info() const;
+    const uint8_t* Bits() const;
+
+private:
+    std::vector<uint8_t> bytes_;
+    uint32_t bitsOffset_ = 0;
+    int width_ = 0, height_ = 0, bitsPerPixel_ = 0;
+};
+
+class TImage : public TControl {
+public:
+    explicit TImage(TComponent* Owner) : TControl(Owner) {}
+    TPicture Picture;
+    bool SetProperty(const std::string& name, const TPropValue& value) override;
+};
+
+class TLabel : public TControl {
+public:
+    explicit TLabel(TComponent* Owner) : TControl(Owner) {}
+    std::string Caption;
+    TFont Font;
+    bool Transparent = false;
+    TColor Color = clBlack;  // the ground of an opaque label: its form's colour
+    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    void Loaded() override;
+
+private:
+    void AdjustSize();
+};
+
+// Applies a Font.* layout property; false when it is not one.
+bool SetFontProperty(TFont& font, const std::string& name, const TPropValue& value);

@@ -1,0 +1,64 @@
+// What the toolkit asks of the window system. toolkit/win32 implements it
+// with real windows; toolkit/headless with none, driven by tests.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "toolkit/Types.h"
+
+class TWinControl;
+class TMenuItem;
+
+namespace platform {
+
+// The native window of one windowed control. It mirrors the control's model
+// and reports input back to it; the control owns it.
+class TWindowPeer {
+public:
+    virtual ~TWindowPeer() = default;
+    virtual TWindowHandle Handle() const = 0;
+    // Brings the native window in line with the control's model state.
+    virtual void Sync() = 0;
+    // Moves the window under another parent window, which is a window.
+    virtual void SetParentWindow(TWindowHandle parent) = 0;
+    // Repaints the given client area (forms).
+    virtual void Invalidate(const TRect& area) = 0;
+};
+
+// Makes the native window of Control under Parent (0: none).
+std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Parent);
+
+bool IsWindow(TWindowHandle window);
+TPoint GetCursorPos();
+// The window that holds the mouse capture on this thread, or 0.
+TWindowHandle GetCaptureWindow();
+void SetCaptureWindow(TWindowHandle window);
+void ReleaseCaptureWindow();
+// The innermost window under a screen point, or 0.
+TWindowHandle WindowFromPoint(TPoint screen);
+TPoint ScreenToClient(TWindowHandle window, TPoint screen);
+
+// The size of a text in a font.
+TSize MeasureText(const TFont& font, const std::string& text);
+
+// Shows Items as a popup menu at a screen point and waits for the choice:
+// the chosen item, or null when the menu was dismissed.
+TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint screen, TWindowHandle owner);
+
+// Tick delivery for the timers of the calling thread.
+// Microseconds of a monotonic clock.
+int64_t NowMicros();
+// The toolkit's wake-up: once armed, the platform calls OnWake on this
+// thread about every PeriodMicros, coalesced, until disarmed. Arm may throw
+// EOutOfResources.
+class TTickWaker {
+public:
+    virtual ~TTickWaker() = default;
+    virtual void Arm(int64_t periodMicros) = 0;
+    virtual void Disarm() = 0;
+};
+using TWakeCallback = void (*)(void* context);
+std::unique_ptr<TTickWaker> CreateTickWaker(TWakeCallback onWake, void* context);
+
+}  // namespace platform

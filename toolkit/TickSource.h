@@ -1,0 +1,47 @@
+// The one tick source of a thread: keeps every enabled timer's due time and
+// delivers the ticks that fell due, one at a time, on the thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "toolkit/Platform.h"
+
+class TTimer;
+
+class TTickSource {
+public:
+    // The calling thread's source, made on first use.
+    static TTickSource& ForThread();
+    // Ends the calling thread's source, if any (its last timer went).
+    static void ReleaseForThread();
+
+    void Add(TTimer* timer);     // starts its ticking anew; may throw EOutOfResources
+    void Remove(TTimer* timer);  // no further ticks
+    // Delivers what fell due by now; the platform's wake calls this.
+    void DeliverDue();
+
+    // Most ticks one timer gets in one wake, so a late wake catches up
+    // without a pile-up when the thread was busy.
+    static constexpr int kMaxBurst = 4;
+
+private:
+    struct Entry {
+        TTimer* timer;
+        int64_t due;
+        uint64_t serial;  // changes when the timer is removed and added again
+    };
+    TTickSource();
+    void Rearm();
+    static void Wake(void* self);
+
+    std::vector<Entry> entries_;
+    uint64_t nextSerial_ = 0;
+    int64_t armedPeriod_ = 0;
+    std::unique_ptr<platform::TTickWaker> waker_;
+};
+
+// Live timers of the calling thread; the source goes with the last one.
+void TimerCreated();
+void TimerDestroyed();
