@@ -37,6 +37,12 @@ struct TKestroPlugHostTable {
                                                 int32_t Value);
 };
 
+// One entry of a parameter's context menu, in host memory.
+struct TParamMenuEntry {
+    const char* EntryText;
+    int32_t EntryFlags;  // MEF_Disabled, MEF_Checked
+};
+
 // The host object; it belongs to the host and may be larger than this.
 struct TKestroPlugHost {
     const TKestroPlugHostTable* Table;
@@ -108,6 +114,7 @@ static_assert(offsetof(TKestroPlugInfo, Field24) == 24);
 static_assert(offsetof(TKestroPlugInfo, ZeroTail) == 28);
 
 static_assert(offsetof(TKestroPlugHost, AppWindow) == 12);
+static_assert(sizeof(TParamMenuEntry) == 8 && offsetof(TParamMenuEntry, EntryFlags) == 4);
 static_assert(offsetof(TKestroPlugHostTable, HostMessage) == 0 * 4);
 static_assert(offsetof(TKestroPlugHostTable, NotifyParamChanged) == 1 * 4);
 static_assert(offsetof(TKestroPlugHostTable, ShowHintText) == 2 * 4);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/Event.h"
@@ -63,7 +64,7 @@ protected:
     template <typename E>
     E LayoutEvent(const TPropValue& value) const;
     // The component a layout reference "Root.Name" or "Name" stands for.
-    TComponent* LayoutReference(const TPropValue& value) const;
+    TComponent* LayoutReference(std::string_view ref) const;
     TComponent* Root() const;
 
 private:

@@ -70,8 +70,10 @@ public:
     TWindowHandle Handle();
     bool HandleAllocated() const { return peer_ != nullptr; }
     virtual void DestroyHandle();
-    // The window system destroyed the native window; forget it.
-    virtual void HandleLost();
+    // The window system destroyed the native window (with its parent, say):
+    // forget it, to be made again when next needed. The peer has already
+    // let go of the dead handle, so nothing touches it.
+    virtual void HandleLost() { ForgetPeer(); }
     int TabOrder = 0;
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 
@@ -86,7 +88,9 @@ protected:
     virtual void HandleCreated() {}
 
 private:
+    void ForgetPeer();
     std::unique_ptr<platform::TWindowPeer> peer_;
+    TWindowHandle handle_ = 0;
 };
 
 // Finds our windowed control behind a native window.

@@ -41,8 +41,12 @@ public:
     void MouseDownAt(TMouseButton button, TShiftState shift, int x, int y);
     void MouseUpAt(TMouseButton button, TShiftState shift, int x, int y);
     void MouseCaptureLost() { captured_ = nullptr; }
+    // Repaints a client area, when the form has a window.
+    void InvalidateArea(const TRect& area);
 
     void DestroyHandle() override;
+    // The parent window took ours with it: forget that parent too, so a
+    // later handle never goes under a dead or reused window.
     void HandleLost() override;
     bool SetProperty(const std::string& name, const TPropValue& value) override;
     void AddChildFromLayout(TComponent* child) override;
@@ -51,7 +55,8 @@ protected:
     // Reads the layout resource into this form, binds the fields and runs OnCreate.
     void LoadLayout(const char* resourceName);
     TWindowHandle ParentHandle() override { return parentWindow_; }
-    void Notification(TComponent* Gone) override;
+    void HandleCreated() override;
+    void VisibleChanged() override;
 
 private:
     TControl* MouseTarget(TPoint client) const;
@@ -59,4 +64,5 @@ private:
     TWindowHandle parentWindow_ = 0;
     std::vector<TControl*> controls_;
     TControl* captured_ = nullptr;
+    bool clickPending_ = false;
 };

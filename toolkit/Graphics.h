@@ -35,8 +35,7 @@ public:
     explicit TLabel(TComponent* Owner) : TControl(Owner) {}
     std::string Caption;
     TFont Font;
-    bool Transparent = false;
-    TColor Color = clBlack;  // the ground of an opaque label: its form's colour
+    bool Transparent = false;  // else the ground is the form's colour
     bool SetProperty(const std::string& name, const TPropValue& value) override;
     void Loaded() override;
 
@@ -46,3 +45,5 @@ private:
 
 // Applies a Font.* layout property; false when it is not one.
 bool SetFontProperty(TFont& font, const std::string& name, const TPropValue& value);
+// A colour as a layout names it (clBlack) or gives it (a number).
+TColor LayoutColor(const TPropValue& value);

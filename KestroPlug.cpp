@@ -1,0 +1,49 @@
+// The module's entry: the export, and the load and unload steps in their order.
+#include "KestroPlug.h"
+
+#include "lfo/SynthRes.h"
+#include "lfo/TestPlug.h"
+#include "sdk/Boundary.h"
+#include "sdk/VclPlug.h"
+#include "toolkit/Application.h"
+
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
+// [host thread] Makes a new, independent instance. There is no null result
+// for a failure, so a failure here can only end the process.
+extern "C" TKestroPlug* KESTRO_CALL CreatePlugInstance(TKestroPlugHost* Host, int32_t Tag) {
+    try {
+        return new TTestPlug(Tag, Host);
+    } catch (...) {
+        __builtin_trap();
+    }
+}
+
+// The toolkit first; the range helpers, the plugin layer (our heap is always
+// thread-safe), the menu module, the editor and the plugin have nothing to do.
+void ModuleLoad() { StartToolkit(); }
+
+// In reverse: the menu module, if an instance made it, then the layer
+// detaches the toolkit from the host's window; the toolkit ends last.
+void ModuleUnload() {
+    SynthResModuleUnload();
+    VclPlugModuleUnload();
+    EndToolkit();
+}
+
+#ifdef _WIN32
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+    switch (reason) {
+        case DLL_PROCESS_ATTACH:
+            Guarded([] { ModuleLoad(); });
+            break;
+        case DLL_PROCESS_DETACH:
+            // At process exit (reserved set) everything is going anyway.
+            if (reserved == nullptr) Guarded([] { ModuleUnload(); });
+            break;
+    }
+    return TRUE;
+}
+#endif

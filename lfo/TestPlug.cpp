@@ -1,0 +1,130 @@
+#include "lfo/TestPlug.h"
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "lfo/SynthRes.h"
+#include "sdk/Boundary.h"
+#include "sdk/Def.h"
+#include "sdk/Extra.h"
+#include "toolkit/Application.h"
+
+namespace {
+
+constexpr int32_t kParameterCount = 1;
+constexpr char kDisplayName[] = "Zantrel LFO IC";
+
+bool ValidIndex(int32_t Index) { return Index >= 0 && Index < kParameterCount; }
+
+int32_t Sub32(int32_t A, int32_t B) { return static_cast<int32_t>(static_cast<uint32_t>(A) - static_cast<uint32_t>(B)); }
+
+}  // namespace
+
+const TKestroPlugInfo PlugInfoRecord = {
+    1, "Zantrel LFO Internal Controller", "ZnLFO IC", 0x40, kParameterCount, 0, 1, {},
+};
+
+int32_t ControllerValue(int32_t Value, int32_t Min, int32_t Max) {
+    const int32_t offset = Sub32(Value, Min);
+    const int32_t span = static_cast<int32_t>(static_cast<uint32_t>(Sub32(Max, Min)) + 1u);
+    const double cv = std::nearbyint(static_cast<double>(offset) / span * 65536.0);
+    // Out of the 32-bit range the processor's own conversion gives 0x80000000.
+    if (!(cv >= -2147483648.0 && cv < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(cv);
+}
+
+TTestPlug::TTestPlug(int32_t Tag, TKestroPlugHost* AHost) : TVclKestroPlug(Tag, AHost) {
+    PlugInfo = &PlugInfoRecord;
+    // The editor's layout names the shared menu, so that must exist first.
+    EnsureSynthResModule();
+    auto* editor = new TSynthEditorForm();
+    EditorForm = editor;
+    editor->Plug = this;
+    for (int32_t i = 0; i < kParameterCount; ++i) ParamValues[i] = editor->ParamControls[i]->Position();
+}
+
+int32_t KESTRO_CALL TTestPlug::HostCommand(int32_t Command, int32_t, int32_t Value) {
+    if (Command == CMD_ShowEditor) Guarded([&] { ShowEditor(static_cast<TWindowHandle>(Value)); });
+    return 0;
+}
+
+void TTestPlug::ShowEditor(TWindowHandle parent) {
+    TForm& form = *EditorForm;
+    if (parent != 0 && platform::IsWindow(parent)) {
+        form.SetParentWindow(parent);
+        form.Show();
+    } else {
+        form.Hide();
+        form.SetParentWindow(0);
+    }
+    EditorWindow = form.Handle();
+}
+
+void KESTRO_CALL TTestPlug::PersistState(IStream* Stream, int32_t Save) {
+    Guarded([&] {
+        if (Save != 0) Stream->Write(ParamValues, sizeof(ParamValues), nullptr);
+        else RestoreState(Stream);
+    });
+}
+
+// Only a whole block replaces the value; a short or failed read keeps the
+// stored one instead of splicing a few bytes into it. Either way the value
+// is applied again.
+void TTestPlug::RestoreState(IStream* Stream) {
+    int32_t block = 0;
+    ULONG got = 0;
+    const HRESULT hr = Stream->Read(&block, sizeof(block), &got);
+    if (hr >= 0 && got == sizeof(block)) ParamValues[0] = block;
+    ApplyAllParams();
+}
+
+void KESTRO_CALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, char* Buffer) {
+    Guarded([&] {
+        Buffer[0] = '\0';
+        if (Section == NS_Param && ValidIndex(Index)) {
+            const std::string name = GetLongHint(Editor()->ParamControls[Index]->Hint);
+            std::memcpy(Buffer, name.c_str(), name.size() + 1);
+        } else if (Section == NS_DisplayName && Index == 0) {
+            std::memcpy(Buffer, kDisplayName, sizeof(kDisplayName));
+        }
+    });
+}
+
+int32_t KESTRO_CALL TTestPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
+    if (!ValidIndex(Index)) return Value;
+    return Guarded(Value, [&] { return ApplyParamRequest(Index, Value, Flags); });
+}
+
+int32_t TTestPlug::ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags) {
+    TTrackBar& control = *Editor()->ParamControls[Index];
+    if (Flags & PF_FromFullRange) Value = FullRangeToControl(Value, control.Min(), control.Max());
+    if (Flags & PF_SetValue) {
+        ParamValues[Index] = Value;
+        if (!(Flags & PF_NoControllerOut)) SendControllerValue(Index, Value, control);
+    } else if (Flags & PF_GetValue) {
+        Value = ParamValues[Index];
+    }
+    if (Flags & PF_SetControl) MoveControlQuietly(control, Value);
+    if (Flags & PF_ShowHint)
+        ShowPercentHint(Sub32(Value, control.Min()), static_cast<int32_t>(static_cast<uint32_t>(Sub32(control.Max(), control.Min())) + 1u));
+    return Value;
+}
+
+void TTestPlug::SendControllerValue(int32_t Index, int32_t Value, const TTrackBar& control) {
+    NotifyControllerValue(Host, HostTag, Index, ControllerValue(Value, control.Min(), control.Max()));
+}
+
+// The editor does not echo a move the plugin makes itself.
+void TTestPlug::MoveControlQuietly(TTrackBar& control, int32_t Value) {
+    Editor()->Updating = true;
+    try {
+        control.SetPosition(Value);
+    } catch (...) {
+        Editor()->Updating = false;
+        throw;
+    }
+    Editor()->Updating = false;
+}
+
+void KESTRO_CALL TTestPlug::Entry7(int32_t, int32_t, int32_t) {}

@@ -1,0 +1,104 @@
+#include "sdk/VclPlug.h"
+
+#include "sdk/Boundary.h"
+#include "sdk/Def.h"
+#include "toolkit/Application.h"
+
+namespace {
+
+// The instance whose ForwardHint a handler is, or null for any other handler.
+TVclKestroPlug* HintHandlerOwner(const TNotifyEvent& handler) {
+    auto* plug = static_cast<TVclKestroPlug*>(handler.Object());
+    if (!handler || handler != TNotifyEvent::Bind<&TVclKestroPlug::ForwardHint>(plug)) return nullptr;
+    return plug;
+}
+
+}  // namespace
+
+TVclKestroPlug::TVclKestroPlug(int32_t Tag, TKestroPlugHost* AHost) {
+    HostTag = Tag;
+    Host = AHost;
+    Application->Handle = Host->AppWindow;
+    SavedOnHint = Application->OnHint;
+    Application->OnHint = MyHintHandler();
+    const auto* text = reinterpret_cast<const char*>(HostMessage(Host, HostTag, HM_QueryText, 0, 0));
+    HostText = text != nullptr ? text : "";
+}
+
+TNotifyEvent TVclKestroPlug::MyHintHandler() { return TNotifyEvent::Bind<&TVclKestroPlug::ForwardHint>(this); }
+
+void KESTRO_CALL TVclKestroPlug::DestroyInstance() {
+    Guarded([&] {
+        LeaveHintChain();
+        delete EditorForm;
+        EditorForm = nullptr;
+    });
+    TKestroPlug::DestroyInstance();
+}
+
+// Each instance saved the handler it replaced, so the saved handlers form a
+// chain from Application.OnHint down. Taking this instance out of it keeps
+// every handler pointing at a live instance, whatever the order of ends.
+void TVclKestroPlug::LeaveHintChain() {
+    const TNotifyEvent mine = MyHintHandler();
+    if (Application->OnHint == mine) {
+        Application->OnHint = SavedOnHint;
+        return;
+    }
+    for (TVclKestroPlug* p = HintHandlerOwner(Application->OnHint); p != nullptr; p = HintHandlerOwner(p->SavedOnHint)) {
+        if (p->SavedOnHint == mine) {
+            p->SavedOnHint = SavedOnHint;
+            return;
+        }
+    }
+}
+
+void KESTRO_CALL TVclKestroPlug::IdleTick() {
+    Guarded([&] {
+        if (GetCaptureControl() != nullptr) return;
+        if (TControl* c = FindDragTarget(platform::GetCursorPos(), true)) Application->SetHint(c->Hint);
+    });
+}
+
+int32_t KESTRO_CALL TVclKestroPlug::HostEvent(int32_t, int32_t, int32_t) { return 0; }
+
+void TVclKestroPlug::ForwardHint(TObject*) {
+    const std::string text = GetLongHint(Application->Hint());
+    ShowHintText(Host, HostTag, text.c_str());
+}
+
+void TVclKestroPlug::ApplyAllParams() {
+    for (int32_t i = 0; i < PlugInfo->ParameterCount; ++i) {
+        const int32_t v = HandleParam(i, 0, PF_GetValue);
+        HandleParam(i, v, PF_SetValue | PF_SetControl);
+    }
+}
+
+void TVclKestroPlug::ShowPercentHint(int32_t Value, int32_t Range) {
+    const auto product = static_cast<int32_t>(static_cast<uint32_t>(Value) * 100u);  // wraps
+    const std::string text = std::to_string(product / Range) + "%";
+    ShowHintText(Host, HostTag, text.c_str());
+}
+
+void TVclKestroPlug::FillParamMenu(TMenuItem* Menu, int32_t ParamIndex, int32_t KeepCount,
+                                   TNotifyEvent ClickHandler) {
+    while (Menu->Count() > KeepCount) {
+        TMenuItem* last = Menu->Items(Menu->Count() - 1);
+        Menu->Delete(Menu->Count() - 1);
+        delete last;
+    }
+    for (int32_t i = 0;; ++i) {
+        const auto* entry = reinterpret_cast<const TParamMenuEntry*>(
+            HostMessage(Host, HostTag, HM_ParamMenuEntry, ParamIndex, i));
+        if (entry == nullptr) return;
+        auto* item = new TMenuItem(Menu);
+        item->Caption = entry->EntryText != nullptr ? entry->EntryText : "";
+        item->Tag = i;
+        item->Checked = (entry->EntryFlags & MEF_Checked) != 0;
+        item->Enabled = (entry->EntryFlags & MEF_Disabled) == 0;
+        item->OnClick = ClickHandler;
+        Menu->Add(item);
+    }
+}
+
+void VclPlugModuleUnload() { Application->Handle = 0; }

@@ -1,0 +1,39 @@
+#include "toolkit/Application.h"
+
+#include "toolkit/Form.h"
+
+TApplication* Application = nullptr;
+
+void TApplication::SetHint(const std::string& hint) {
+    if (hint == hint_) return;
+    hint_ = hint;
+    if (OnHint) OnHint(this);
+}
+
+void StartToolkit() { Application = new TApplication(); }
+
+void EndToolkit() {
+    delete Application;
+    Application = nullptr;
+}
+
+std::string GetLongHint(const std::string& hint) {
+    const auto bar = hint.find('|');
+    return bar == std::string::npos ? hint : hint.substr(bar + 1);
+}
+
+TControl* FindDragTarget(TPoint screen, bool allowDisabled) {
+    const TWindowHandle window = platform::WindowFromPoint(screen);
+    TWinControl* control = FindControl(window);
+    auto* form = dynamic_cast<TForm*>(control);
+    if (form == nullptr) return control;
+    TControl* graphic = form->GraphicControlAt(platform::ScreenToClient(window, screen), allowDisabled);
+    return graphic != nullptr ? graphic : form;
+}
+
+TControl* GetCaptureControl() {
+    TWinControl* control = FindControl(platform::GetCaptureWindow());
+    auto* form = dynamic_cast<TForm*>(control);
+    if (form == nullptr || form->MouseCaptureControl() == nullptr) return control;
+    return form->MouseCaptureControl();
+}

@@ -1,0 +1,112 @@
+#include "toolkit/Component.h"
+
+#include <algorithm>
+
+namespace {
+
+std::vector<TComponent*>& GlobalRoots() {
+    static std::vector<TComponent*> roots;
+    return roots;
+}
+
+void Erase(std::vector<TComponent*>& list, TComponent* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+}  // namespace
+
+int TPropValue::Int() const {
+    if (kind != Kind::Integer) throw std::runtime_error("layout: a number was expected");
+    return static_cast<int>(integer);
+}
+
+bool TPropValue::Bool() const {
+    if (kind == Kind::Ident && (text == "True" || text == "true")) return true;
+    if (kind == Kind::Ident && (text == "False" || text == "false")) return false;
+    throw std::runtime_error("layout: True or False was expected");
+}
+
+const std::string& TPropValue::Str() const {
+    if (kind != Kind::String && kind != Kind::Ident) throw std::runtime_error("layout: a text was expected");
+    return text;
+}
+
+TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
+    if (owner_ != nullptr) owner_->components_.push_back(this);
+}
+
+TComponent::~TComponent() {
+    // Owned components go first, the newest first.
+    while (!components_.empty()) delete components_.back();
+    for (TComponent* other : std::vector<TComponent*>(notified_)) {
+        Erase(other->notified_, this);
+        other->Notification(this);
+    }
+    if (owner_ != nullptr) Erase(owner_->components_, this);
+}
+
+TComponent* TComponent::FindComponent(const std::string& name) const {
+    for (TComponent* c : components_)
+        if (c->Name == name) return c;
+    return nullptr;
+}
+
+void TComponent::FreeNotification(TComponent* Other) {
+    if (Other == nullptr || Other == this) return;
+    if (std::find(notified_.begin(), notified_.end(), Other) == notified_.end()) notified_.push_back(Other);
+    if (std::find(Other->notified_.begin(), Other->notified_.end(), this) == Other->notified_.end())
+        Other->notified_.push_back(this);
+}
+
+void TComponent::RemoveFreeNotification(TComponent* Other) {
+    if (Other == nullptr) return;
+    Erase(notified_, Other);
+    Erase(Other->notified_, this);
+}
+
+bool TComponent::SetProperty(const std::string& name, const TPropValue& value) {
+    if (name == "Tag") {
+        Tag = value.Int();
+        return true;
+    }
+    return false;
+}
+
+void TComponent::AddChildFromLayout(TComponent* child) {
+    throw std::runtime_error("layout: " + Name + " holds no object " + child->Name);
+}
+
+TComponent* TComponent::Root() const {
+    const TComponent* c = this;
+    while (c->owner_ != nullptr) c = c->owner_;
+    return const_cast<TComponent*>(c);
+}
+
+TAnyEvent TComponent::FindLayoutMethod(const std::string& name) const {
+    TComponent* root = Root();
+    for (const TPublishedMethod& m : root->PublishedMethods())
+        if (name == m.Name) return m.Bind(root);
+    throw std::runtime_error("layout: no handler " + name);
+}
+
+TComponent* TComponent::LayoutReference(const std::string_view ref) const {
+    const std::string text(ref);
+    const auto dot = text.find('.');
+    TComponent* found = nullptr;
+    if (dot == std::string::npos) {
+        found = Root()->FindComponent(text);
+    } else if (TComponent* root = FindGlobalRoot(text.substr(0, dot))) {
+        found = root->FindComponent(text.substr(dot + 1));
+    }
+    if (found == nullptr) throw std::runtime_error("layout: no component " + text);
+    return found;
+}
+
+void RegisterGlobalRoot(TComponent* root) { GlobalRoots().push_back(root); }
+void UnregisterGlobalRoot(TComponent* root) { Erase(GlobalRoots(), root); }
+
+TComponent* FindGlobalRoot(const std::string& name) {
+    for (TComponent* r : GlobalRoots())
+        if (r->Name == name) return r;
+    return nullptr;
+}

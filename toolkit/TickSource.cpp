@@ -1,0 +1,108 @@
+#include "toolkit/TickSource.h"
+
+#include <algorithm>
+
+#include "toolkit/Timer.h"
+
+namespace {
+
+thread_local TTickSource* current = nullptr;
+thread_local int liveTimers = 0;
+thread_local int delivering = 0;  // nesting of DeliverDue on this thread
+thread_local bool releasePending = false;
+
+int64_t IntervalMicros(const TTimer* t) { return static_cast<int64_t>(t->Interval()) * 1000; }
+
+}  // namespace
+
+TTickSource::TTickSource() : waker_(platform::CreateTickWaker(&TTickSource::Wake, this)) {}
+
+TTickSource& TTickSource::ForThread() {
+    if (current == nullptr) current = new TTickSource();
+    return *current;
+}
+
+void TTickSource::ReleaseForThread() {
+    // A tick handler may end the last timer; the source goes once delivery ends.
+    if (delivering > 0) {
+        releasePending = true;
+        return;
+    }
+    delete current;
+    current = nullptr;
+}
+
+void TTickSource::Add(TTimer* timer) {
+    Remove(timer);
+    entries_.push_back({timer, platform::NowMicros() + IntervalMicros(timer), ++nextSerial_});
+    Rearm();
+}
+
+void TTickSource::Remove(TTimer* timer) {
+    const auto gone = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.timer == timer; });
+    if (gone == entries_.end()) return;
+    entries_.erase(gone, entries_.end());
+    Rearm();
+}
+
+void TTickSource::Rearm() {
+    int64_t period = 0;
+    for (const Entry& e : entries_) {
+        const int64_t p = IntervalMicros(e.timer);
+        if (period == 0 || p < period) period = p;
+    }
+    if (period == armedPeriod_) return;
+    if (period == 0) {
+        waker_->Disarm();
+        armedPeriod_ = 0;
+        return;
+    }
+    waker_->Arm(period);  // a throw leaves the source unarmed, to be tried again
+    armedPeriod_ = period;
+}
+
+void TTickSource::DeliverDue() {
+    const int64_t now = platform::NowMicros();
+    ++delivering;
+    struct Delivered {
+        uint64_t serial;
+        int count;
+    };
+    std::vector<Delivered> delivered;
+    auto countOf = [&](uint64_t serial) -> int& {
+        for (Delivered& d : delivered)
+            if (d.serial == serial) return d.count;
+        delivered.push_back({serial, 0});
+        return delivered.back().count;
+    };
+    // Earliest due first, each timer at most kMaxBurst times; a timer that a
+    // tick enables has a fresh serial and a due time in the future.
+    for (;;) {
+        Entry* next = nullptr;
+        for (Entry& e : entries_)
+            if (e.due <= now && countOf(e.serial) < kMaxBurst && (next == nullptr || e.due < next->due)) next = &e;
+        if (next == nullptr) break;
+        ++countOf(next->serial);
+        next->due += IntervalMicros(next->timer);
+        TTimer* timer = next->timer;
+        if (timer->OnTimer) timer->OnTimer(timer);
+    }
+    // What the burst could not catch up is dropped, keeping each timer's phase.
+    for (Entry& e : entries_) {
+        const int64_t interval = IntervalMicros(e.timer);
+        if (e.due <= now) e.due += ((now - e.due) / interval + 1) * interval;
+    }
+    --delivering;
+    if (delivering == 0 && releasePending) {
+        releasePending = false;
+        ReleaseForThread();
+    }
+}
+
+void TTickSource::Wake(void* self) { static_cast<TTickSource*>(self)->DeliverDue(); }
+
+void TimerCreated() { ++liveTimers; }
+
+void TimerDestroyed() {
+    if (--liveTimers == 0) TTickSource::ReleaseForThread();
+}

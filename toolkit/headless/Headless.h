@@ -1,0 +1,41 @@
+// The headless platform's controls for tests: a simulated window system,
+// pointer, capture, popup menus and a clock that advances only when told.
+#pragma once
+
+#include <functional>
+
+#include "toolkit/Menus.h"
+#include "toolkit/Types.h"
+
+namespace headless {
+
+// A window of the host's, placed at a screen point; 0 is never a window.
+TWindowHandle CreateHostWindow(TPoint screenOrigin = {});
+// Destroys it and every window of ours inside it, as the window system would.
+void DestroyHostWindow(TWindowHandle window);
+
+// Whether a native window of ours exists and is shown (it and its parents).
+bool IsWindowShown(TWindowHandle window);
+TWindowHandle ParentOf(TWindowHandle window);
+int LiveWindowCount();
+
+void SetCursorPos(TPoint screen);
+// Places the mouse capture in a window, as the window system would for a
+// native control the user drags.
+void SetCapture(TWindowHandle window);
+
+// Answers the next popup menus: given the items, returns the chosen one or null.
+void SetPopupChooser(std::function<TMenuItem*(TMenuItem& items)> chooser);
+int PopupCount();
+
+// Advances the clock by whole milliseconds, waking the tick source each one.
+void AdvanceMilliseconds(int milliseconds);
+bool TickWakerArmed();
+int TickWakerCount();
+// While false, arming a tick source fails as if the system had no timer left.
+void SetTimersAvailable(bool available);
+
+// Back to a fresh state between tests.
+void Reset();
+
+}  // namespace headless

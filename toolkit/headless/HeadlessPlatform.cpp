@@ -1,0 +1,225 @@
+// A window system without windows: handles are numbers, geometry follows the
+// model, and time moves only when a test says so.
+#include <algorithm>
+#include <map>
+#include <vector>
+
+#include "toolkit/Control.h"
+#include "toolkit/Form.h"
+#include "toolkit/Timer.h"
+#include "toolkit/headless/Headless.h"
+
+namespace {
+
+struct TWindowRecord {
+    TWinControl* control = nullptr;  // null for a host window
+    TWindowHandle parent = 0;
+    TPoint origin;  // host windows: their screen origin
+};
+
+struct TState {
+    std::map<TWindowHandle, TWindowRecord> windows;
+    TWindowHandle nextHandle = 0x100;
+    TPoint cursor;
+    TWindowHandle capture = 0;
+    std::function<TMenuItem*(TMenuItem&)> chooser;
+    int popups = 0;
+    int64_t clock = 0;
+    bool timersAvailable = true;
+    std::vector<class THeadlessWaker*> wakers;
+};
+
+TState& State() {
+    static TState state;
+    return state;
+}
+
+TWindowHandle NewHandle() { return State().nextHandle += 4; }
+
+TPoint ScreenOrigin(TWindowHandle window) {
+    const auto it = State().windows.find(window);
+    if (it == State().windows.end()) return {};
+    const TWindowRecord& r = it->second;
+    if (r.control == nullptr) return r.origin;
+    const TPoint base = ScreenOrigin(r.parent);
+    return {base.X + r.control->Left, base.Y + r.control->Top};
+}
+
+bool Shown(TWindowHandle window) {
+    const auto it = State().windows.find(window);
+    if (it == State().windows.end()) return false;
+    if (it->second.control == nullptr) return true;
+    return it->second.control->Visible() && (it->second.parent == 0 || Shown(it->second.parent));
+}
+
+class THeadlessPeer : public platform::TWindowPeer {
+public:
+    THeadlessPeer(TWinControl& control, TWindowHandle parent) : handle_(NewHandle()) {
+        State().windows[handle_] = {&control, parent, {}};
+    }
+    ~THeadlessPeer() override {
+        if (State().capture == handle_) State().capture = 0;
+        State().windows.erase(handle_);
+    }
+    TWindowHandle Handle() const override { return handle_; }
+    void Sync() override {}
+    void SetParentWindow(TWindowHandle parent) override { State().windows[handle_].parent = parent; }
+    void Invalidate(const TRect&) override {}
+
+private:
+    TWindowHandle handle_;
+};
+
+class THeadlessWaker : public platform::TTickWaker {
+public:
+    THeadlessWaker(platform::TWakeCallback onWake, void* context) : onWake_(onWake), context_(context) {
+        State().wakers.push_back(this);
+    }
+    ~THeadlessWaker() override {
+        auto& w = State().wakers;
+        w.erase(std::remove(w.begin(), w.end(), this), w.end());
+    }
+    void Arm(int64_t periodMicros) override {
+        if (!State().timersAvailable) throw EOutOfResources("Not enough timers available");
+        period_ = periodMicros;
+        lastWake_ = State().clock;
+    }
+    void Disarm() override { period_ = 0; }
+    bool Armed() const { return period_ != 0; }
+    void ClockMoved() {
+        if (Armed() && State().clock - lastWake_ >= period_) {
+            lastWake_ = State().clock;
+            onWake_(context_);
+        }
+    }
+
+private:
+    platform::TWakeCallback onWake_;
+    void* context_;
+    int64_t period_ = 0;
+    int64_t lastWake_ = 0;
+};
+
+}  // namespace
+
+namespace platform {
+
+std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Parent) {
+    return std::make_unique<THeadlessPeer>(Control, Parent);
+}
+
+bool IsWindow(TWindowHandle window) { return State().windows.count(window) != 0; }
+
+TPoint GetCursorPos() { return State().cursor; }
+
+TWindowHandle GetCaptureWindow() { return State().capture; }
+
+void SetCaptureWindow(TWindowHandle window) { State().capture = window; }
+
+void ReleaseCaptureWindow() { State().capture = 0; }
+
+TWindowHandle WindowFromPoint(TPoint screen) {
+    // The newest shown window of ours under the point: children come after parents.
+    TWindowHandle found = 0;
+    for (const auto& [handle, r] : State().windows) {
+        if (r.control == nullptr || !Shown(handle)) continue;
+        const TPoint o = ScreenOrigin(handle);
+        const TRect rect{o.X, o.Y, o.X + r.control->Width, o.Y + r.control->Height};
+        if (rect.Contains(screen)) found = handle;
+    }
+    return found;
+}
+
+TPoint ScreenToClient(TWindowHandle window, TPoint screen) {
+    const TPoint o = ScreenOrigin(window);
+    return {screen.X - o.X, screen.Y - o.Y};
+}
+
+TSize MeasureText(const TFont& font, const std::string& text) {
+    // A fixed-pitch guess: the model only needs a stable size.
+    const int height = font.Height < 0 ? -font.Height : font.Height;
+    return {static_cast<int>(text.size()) * (height * 6 / 10 + (font.Bold ? 1 : 0)), height};
+}
+
+TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint, TWindowHandle) {
+    ++State().popups;
+    return State().chooser ? State().chooser(Items) : nullptr;
+}
+
+int64_t NowMicros() { return State().clock; }
+
+std::unique_ptr<TTickWaker> CreateTickWaker(TWakeCallback onWake, void* context) {
+    return std::make_unique<THeadlessWaker>(onWake, context);
+}
+
+}  // namespace platform
+
+namespace headless {
+
+TWindowHandle CreateHostWindow(TPoint screenOrigin) {
+    const TWindowHandle h = NewHandle();
+    State().windows[h] = {nullptr, 0, screenOrigin};
+    return h;
+}
+
+void DestroyHostWindow(TWindowHandle window) {
+    State().windows.erase(window);
+    // Every window of ours whose chain of parents is gone dies with it.
+    for (bool again = true; again;) {
+        again = false;
+        for (const auto& [handle, r] : State().windows) {
+            if (r.parent != 0 && State().windows.count(r.parent) == 0) {
+                TWinControl* control = r.control;
+                control->HandleLost();  // the peer erases its record
+                again = true;
+                break;
+            }
+        }
+    }
+}
+
+bool IsWindowShown(TWindowHandle window) { return Shown(window); }
+
+TWindowHandle ParentOf(TWindowHandle window) {
+    const auto it = State().windows.find(window);
+    return it == State().windows.end() ? 0 : it->second.parent;
+}
+
+int LiveWindowCount() {
+    return static_cast<int>(std::count_if(State().windows.begin(), State().windows.end(),
+                                          [](const auto& w) { return w.second.control != nullptr; }));
+}
+
+void SetCursorPos(TPoint screen) { State().cursor = screen; }
+
+void SetCapture(TWindowHandle window) { State().capture = window; }
+
+void SetPopupChooser(std::function<TMenuItem*(TMenuItem& items)> chooser) { State().chooser = std::move(chooser); }
+
+int PopupCount() { return State().popups; }
+
+void AdvanceMilliseconds(int milliseconds) {
+    for (int i = 0; i < milliseconds; ++i) {
+        State().clock += 1000;
+        for (THeadlessWaker* w : std::vector<THeadlessWaker*>(State().wakers)) w->ClockMoved();
+    }
+}
+
+bool TickWakerArmed() {
+    return std::any_of(State().wakers.begin(), State().wakers.end(), [](auto* w) { return w->Armed(); });
+}
+
+int TickWakerCount() { return static_cast<int>(State().wakers.size()); }
+
+void SetTimersAvailable(bool available) { State().timersAvailable = available; }
+
+void Reset() {
+    State().cursor = {};
+    State().capture = 0;
+    State().chooser = nullptr;
+    State().popups = 0;
+    State().timersAvailable = true;
+}
+
+}  // namespace headless
+
