@@ -11,13 +11,21 @@
 #include "sdk/PlugClass.h"
 
 struct THostCall {
-    enum class Kind { HostMessage, NotifyParamChanged, ShowHintText, NotifyControllerValue };
+    enum class Kind {
+        HostMessage,
+        NotifyParamChanged,
+        ShowHintText,
+        NotifyControllerValue,
+        UnexpectedEntry,  // an entry from 3 to 18, which have no agreed arguments
+    };
     Kind kind = Kind::HostMessage;
     int32_t tag = 0;
     int32_t message = 0;  // HostMessage only
     int32_t index = 0;
     int32_t value = 0;
     std::string text;  // ShowHintText only
+    int32_t entry = 0;      // UnexpectedEntry only: the host table entry
+    bool nullText = false;  // ShowHintText with a null pointer (text is then empty)
     // One line a person can read, e.g. "NotifyControllerValue tag=7 index=0 value=500".
     std::string ToString() const;
     bool operator==(const THostCall&) const = default;
@@ -46,6 +54,9 @@ public:
     // Sees every call as it comes (a log, a live display).
     std::function<void(const THostCall&)> OnCall;
 
+    // A call of entries 3 to 18 is recorded, then the process ends with this code.
+    static constexpr int UnexpectedEntryExitCode = 70;
+
 private:
     // Must stay first: the plugin reads the host object from its address.
     TKestroPlugHost host_;
@@ -55,5 +66,12 @@ private:
         int32_t EntryFlags;
     } entryRecord_{};  // the TParamMenuEntry last handed out
     std::string entryText_;
-    // ... the rest is the implementer's
+    std::string queryText_;  // the text last answered to HM_QueryText
+
+    struct TEntries;
+    static const TKestroPlugHostTable& Table();
+    static THostObject& FromHost(TKestroPlugHost* host);
+    void Record(const THostCall& call);
+    intptr_t OnHostMessage(int32_t tag, int32_t message, int32_t index, intptr_t value);
+    intptr_t MenuEntry(intptr_t number);
 };
