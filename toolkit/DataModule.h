@@ -8,6 +8,8 @@ class TDataModule : public TComponent {
 public:
     explicit TDataModule(TComponent* Owner);
     ~TDataModule() override;
+    // Its components need no place: owning them is enough.
+    void AddChildFromLayout(TComponent*) override {}
 
 protected:
     // Reads the layout resource into this module and binds the fields.

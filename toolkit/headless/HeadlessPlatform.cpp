@@ -52,6 +52,17 @@ bool Shown(TWindowHandle window) {
     return it->second.control->Visible() && (it->second.parent == 0 || Shown(it->second.parent));
 }
 
+// Inside the window and, as a child is clipped to its parent, inside every parent.
+bool Hit(TWindowHandle window, TPoint screen) {
+    const auto it = State().windows.find(window);
+    if (it == State().windows.end()) return false;
+    if (it->second.control == nullptr) return true;
+    const TPoint o = ScreenOrigin(window);
+    const TControl& c = *it->second.control;
+    const TRect rect{o.X, o.Y, o.X + c.Width, o.Y + c.Height};
+    return rect.Contains(screen) && (it->second.parent == 0 || Hit(it->second.parent, screen));
+}
+
 class THeadlessPeer : public platform::TWindowPeer {
 public:
     THeadlessPeer(TWinControl& control, TWindowHandle parent) : handle_(NewHandle()) {
@@ -121,12 +132,8 @@ void ReleaseCaptureWindow() { State().capture = 0; }
 TWindowHandle WindowFromPoint(TPoint screen) {
     // The newest shown window of ours under the point: children come after parents.
     TWindowHandle found = 0;
-    for (const auto& [handle, r] : State().windows) {
-        if (r.control == nullptr || !Shown(handle)) continue;
-        const TPoint o = ScreenOrigin(handle);
-        const TRect rect{o.X, o.Y, o.X + r.control->Width, o.Y + r.control->Height};
-        if (rect.Contains(screen)) found = handle;
-    }
+    for (const auto& [handle, r] : State().windows)
+        if (r.control != nullptr && Shown(handle) && Hit(handle, screen)) found = handle;
     return found;
 }
 

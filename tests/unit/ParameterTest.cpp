@@ -1,0 +1,221 @@
+// The plugin object: the parameter with every flag, the saved state, names
+// and the editor commands.
+#include <cstring>
+
+#include "PlugFixture.h"
+#include "host/MemoryStream.h"
+#include "sdk/Extra.h"
+
+namespace {
+
+using ParameterTest = PlugTest;
+
+constexpr int32_t kTag = 11;
+
+struct FlagCase {
+    const char* what;
+    int32_t value, flags;
+    int32_t result, stored, barPosition;
+    std::vector<THostCall> calls;
+};
+
+class HandleParamTest : public PlugTest, public ::testing::WithParamInterface<FlagCase> {};
+
+TEST_P(HandleParamTest, DoesWhatItsFlagsSay) {
+    const FlagCase& c = GetParam();
+    TTestPlug* plug = Make(host_, kTag);
+    plug->ParamValues[0] = 1000;  // stored, while the bar stands at 500
+    host_.ClearCalls();
+    EXPECT_EQ(plug->HandleParam(0, c.value, c.flags), c.result) << c.what;
+    EXPECT_EQ(plug->ParamValues[0], c.stored) << c.what;
+    EXPECT_EQ(plug->Editor()->ControllerBar->Position(), c.barPosition) << c.what;
+    EXPECT_EQ(Transcript(host_.Calls()), Transcript(c.calls)) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flags, HandleParamTest,
+    ::testing::Values(
+        FlagCase{"full scale top", 65536, PF_FromFullRange | PF_SetValue | PF_SetControl, 65500, 65500, 65500,
+                 {ControllerOut(kTag, 65535)}},
+        FlagCase{"full scale zero", 0, PF_FromFullRange | PF_SetValue, 0, 0, 500, {ControllerOut(kTag, 0)}},
+        FlagCase{"hint at the top", 65500, PF_ShowHint, 65500, 1000, 500, {HintOut(kTag, "99%")}},
+        FlagCase{"hint at zero", 0, PF_ShowHint, 0, 1000, 500, {HintOut(kTag, "0%")}},
+        FlagCase{"set overrules get", 777, PF_SetValue | PF_GetValue, 777, 777, 500, {ControllerOut(kTag, 777)}},
+        FlagCase{"get and move", 5, PF_GetValue | PF_SetControl, 1000, 1000, 1000, {}},
+        FlagCase{"store only", 4321, PF_SetValue | PF_NoControllerOut, 4321, 4321, 500, {}},
+        FlagCase{"no flags", 1234, 0, 1234, 1000, 500, {}},
+        FlagCase{"unknown bits", 1234, 0x7FFF0000 | 0x100, 1234, 1000, 500, {}},
+        FlagCase{"beyond the range", 70000, PF_SetValue | PF_SetControl | PF_ShowHint, 70000, 70000, 65500,
+                 {ControllerOut(kTag, 70037), HintOut(kTag, "106%")}},
+        FlagCase{"below the range", -10, PF_SetValue | PF_SetControl, -10, -10, 0, {ControllerOut(kTag, -10)}},
+        FlagCase{"extreme value", INT32_MIN, PF_SetValue, INT32_MIN, INT32_MIN, 500,
+                 {ControllerOut(kTag, INT32_MIN)}}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+
+TEST_F(ParameterTest, ControllerValuesRoundToTheNearestStep) {
+    const struct {
+        int32_t position, expected;
+    } cases[] = {{0, 0}, {1, 1}, {500, 500}, {32750, 32767}, {32768, 32786}, {65499, 65534}, {65500, 65535}};
+    for (const auto& c : cases) EXPECT_EQ(ControllerValue(c.position, 0, 65500), c.expected) << c.position;
+    // 65536 / 131072 is an exact half: it goes to the even neighbour.
+    EXPECT_EQ(ControllerValue(1, 0, 131071), 0);
+    EXPECT_EQ(ControllerValue(3, 0, 131071), 2);
+    EXPECT_EQ(ControllerValue(INT32_MAX, 0, 0), INT32_MIN) << "beyond 32 bits, as the processor converts";
+}
+
+TEST_F(ParameterTest, AControllerValueComesBackThroughTheFullScaleAsItsPositionOrTheOneBelow) {
+    for (int32_t position : {0, 1, 2, 500, 32750, 32768, 65499, 65500}) {
+        const int32_t back = FullRangeToControl(ControllerValue(position, 0, 65500), 0, 65500);
+        EXPECT_TRUE(back == position || back == position - 1) << position << " came back as " << back;
+    }
+}
+
+TEST_F(ParameterTest, MovingTheBarQuietlyFiresNoEchoAndClearsUpdating) {
+    TTestPlug* plug = Make(host_, kTag);
+    host_.ClearCalls();
+    plug->HandleParam(0, 500, PF_SetControl);  // where it already is
+    plug->HandleParam(0, 600, PF_SetControl);
+    EXPECT_CALLS(host_);
+    EXPECT_EQ(plug->Editor()->ControllerBar->Position(), 600);
+    EXPECT_FALSE(plug->Editor()->Updating);
+}
+
+TEST_F(ParameterTest, AnIndexOutsideTheParametersChangesNothing) {
+    TTestPlug* plug = Make(host_, kTag);
+    host_.ClearCalls();
+    for (int32_t index : {1, -1, INT32_MAX, INT32_MIN})
+        EXPECT_EQ(plug->HandleParam(index, 99, PF_SetValue | PF_SetControl | PF_ShowHint), 99);
+    EXPECT_EQ(plug->ParamValues[0], 500);
+    EXPECT_CALLS(host_);
+}
+
+TEST_F(ParameterTest, NamesAreTheControllersAndThePlugins) {
+    TTestPlug* plug = Make(host_, kTag);
+    const struct {
+        int32_t section, index;
+        const char* name;
+    } cases[] = {{NS_Param, 0, "^b^aController"}, {NS_DisplayName, 0, "Zantrel LFO IC"}, {NS_DisplayName, 1, ""},
+                 {3, 0, ""},  {NS_Param, 1, ""}, {NS_Param, -1, ""}};
+    host_.ClearCalls();
+    for (const auto& c : cases) {
+        char buffer[64];
+        std::strcpy(buffer, "left over");
+        plug->QueryName(c.section, c.index, 12345, buffer);
+        EXPECT_STREQ(buffer, c.name) << c.section << "/" << c.index;
+    }
+    EXPECT_CALLS(host_);
+}
+
+TEST_F(ParameterTest, SavedStateIsTheValueAsFourLittleEndianBytes) {
+    TTestPlug* plug = Make(host_, kTag);
+    plug->HandleParam(0, 0x01020304, PF_SetValue);
+    TMemoryStream stream;
+    plug->PersistState(&stream, 1);
+    EXPECT_EQ(stream.Bytes, (std::vector<uint8_t>{4, 3, 2, 1}));
+    ASSERT_EQ(stream.Transfers().size(), 1u);
+    EXPECT_EQ(stream.Transfers()[0].count, 4u);
+    EXPECT_TRUE(stream.Transfers()[0].nullCountPointer);
+}
+
+TEST_F(ParameterTest, RestoringReappliesTheValueWithOneControllerValueAndNoEcho) {
+    TTestPlug* plug = Make(host_, kTag);
+    for (int32_t saved : {32750, 70000, -5}) {
+        TMemoryStream stream;
+        plug->HandleParam(0, saved, PF_SetValue | PF_NoControllerOut);
+        plug->PersistState(&stream, 1);
+        plug->HandleParam(0, 1, PF_SetValue | PF_SetControl);
+        stream.Position = 0;
+        host_.ClearCalls();
+        plug->PersistState(&stream, 0);
+        EXPECT_EQ(plug->ParamValues[0], saved);
+        EXPECT_EQ(plug->Editor()->ControllerBar->Position(), std::clamp(saved, 0, 65500));
+        EXPECT_CALLS(host_, ControllerOut(kTag, ControllerValue(saved, 0, 65500)));
+    }
+}
+
+TEST_F(ParameterTest, AShortOrFailedReadKeepsTheStoredValueAndStillReappliesIt) {
+    TTestPlug* plug = Make(host_, kTag);
+    plug->HandleParam(0, 32750, PF_SetValue);
+    TMemoryStream shortStream({0xFF, 0xFF, 0xFF, 0xFF});
+    shortStream.ReadLimit = 2;
+    TMemoryStream failing({0xFF, 0xFF, 0xFF, 0xFF});
+    failing.FailReads = true;
+    TMemoryStream empty;
+    for (TMemoryStream* stream : {&shortStream, &failing, &empty}) {
+        host_.ClearCalls();
+        plug->PersistState(stream, 0);
+        EXPECT_EQ(plug->ParamValues[0], 32750);
+        EXPECT_CALLS(host_, ControllerOut(kTag, 32767));
+    }
+}
+
+TEST_F(ParameterTest, ShowEditorParentsShowsHidesAndReportsTheWindow) {
+    TTestPlug* plug = Make(host_, kTag);
+    TForm& editor = *plug->EditorForm;
+    EXPECT_EQ(plug->EditorWindow, 0u);
+    EXPECT_FALSE(editor.Visible());
+
+    const TWindowHandle first = headless::CreateHostWindow();
+    const TWindowHandle second = headless::CreateHostWindow();
+    EXPECT_EQ(plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(first)), 0);
+    const TWindowHandle shown = plug->EditorWindow;
+    EXPECT_NE(shown, 0u);
+    EXPECT_EQ(headless::ParentOf(shown), first);
+    EXPECT_TRUE(headless::IsWindowShown(shown));
+
+    plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(second));
+    EXPECT_EQ(plug->EditorWindow, shown) << "a window to another re-parents in place";
+    EXPECT_EQ(headless::ParentOf(shown), second);
+
+    plug->HostCommand(CMD_ShowEditor, 0, 0);
+    const TWindowHandle hidden = plug->EditorWindow;
+    EXPECT_NE(hidden, shown) << "losing the parent re-creates the window";
+    EXPECT_EQ(headless::ParentOf(hidden), 0u);
+    EXPECT_FALSE(headless::IsWindowShown(hidden));
+
+    plug->HostCommand(CMD_ShowEditor, 0, 0);
+    EXPECT_EQ(plug->EditorWindow, hidden);
+    EXPECT_EQ(plug->HostCommand(1, 0, static_cast<int32_t>(first)), 0);
+    EXPECT_EQ(plug->EditorWindow, hidden) << "other commands do nothing";
+}
+
+TEST_F(ParameterTest, TheEditorComesBackAfterTheHostDestroysItsWindow) {
+    TTestPlug* plug = Make(host_, kTag);
+    const TWindowHandle host = headless::CreateHostWindow();
+    plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(host));
+    TTrackBar& bar = *plug->Editor()->ControllerBar;
+    headless::DestroyHostWindow(host);
+    EXPECT_FALSE(plug->EditorForm->HandleAllocated());
+    EXPECT_FALSE(bar.HandleAllocated());
+    EXPECT_EQ(headless::LiveWindowCount(), 0);
+
+    plug->HandleParam(0, 40000, PF_SetValue | PF_SetControl);  // touches no dead window
+    const TWindowHandle again = headless::CreateHostWindow();
+    plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(again));
+    EXPECT_EQ(headless::ParentOf(plug->EditorWindow), again);
+    EXPECT_TRUE(bar.HandleAllocated());
+    EXPECT_EQ(bar.Position(), 40000);
+}
+
+TEST_F(ParameterTest, AParentThatIsNoWindowLeavesTheEditorHiddenWithoutParent) {
+    TTestPlug* plug = Make(host_, kTag);
+    plug->HostCommand(CMD_ShowEditor, 0, 0x0BADF00D);
+    EXPECT_FALSE(plug->EditorForm->Visible());
+    EXPECT_EQ(headless::ParentOf(plug->EditorWindow), 0u);
+}
+
+TEST_F(ParameterTest, Entry7ChangesNothing) {
+    TTestPlug* plug = Make(host_, kTag);
+    host_.ClearCalls();
+    plug->Entry7(1, 2, 3);
+    plug->Entry7(-1, INT32_MIN, INT32_MAX);
+    EXPECT_EQ(plug->ParamValues[0], 500);
+    EXPECT_CALLS(host_);
+}
+
+}  // namespace
