@@ -1,0 +1,87 @@
+#include "host/EditorWindow.h"
+
+#include "host/CommandLine.h"
+
+namespace {
+
+const char kFrameClass[] = "KestroHostFrame";
+const char kAreaClass[] = "KestroHostEditorArea";
+constexpr int kMargin = 8;
+// The editor's size until the plugin shows one.
+constexpr SIZE kDefaultEditor = {286, 123};
+// On screen as a whole, so that a picture of the editor is complete.
+constexpr POINT kPlace = {40, 40};
+constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;
+
+void RegisterClasses(WNDPROC frameProc) {
+    static bool registered = false;
+    if (registered) return;
+    WNDCLASSA frame{};
+    frame.lpfnWndProc = frameProc;
+    frame.hInstance = GetModuleHandleA(nullptr);
+    frame.hCursor = LoadCursor(nullptr, IDC_ARROW);
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frame.lpszClassName = kFrameClass;
+    WNDCLASSA area = frame;
+    area.lpfnWndProc = DefWindowProcA;
+    area.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+    area.lpszClassName = kAreaClass;
+    if (!RegisterClassA(&frame) || !RegisterClassA(&area))
+        throw TCommandError(ExitFailure, "cannot register the host's window classes");
+    registered = true;
+}
+
+SIZE FrameSizeFor(SIZE editor) {
+    RECT rect{0, 0, editor.cx + 2 * kMargin, editor.cy + 2 * kMargin};
+    AdjustWindowRect(&rect, kFrameStyle, FALSE);
+    return {rect.right - rect.left, rect.bottom - rect.top};
+}
+
+}  // namespace
+
+TEditorWindow::TEditorWindow(const std::string& title) {
+    RegisterClasses(FrameProc);
+    SIZE size = FrameSizeFor(kDefaultEditor);
+    frame_ = CreateWindowExA(0, kFrameClass, title.c_str(), kFrameStyle, kPlace.x, kPlace.y,
+                             size.cx, size.cy, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    if (frame_)
+        area_ = CreateWindowExA(0, kAreaClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+                                kMargin, kMargin, kDefaultEditor.cx, kDefaultEditor.cy, frame_,
+                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (!area_) {
+        if (frame_) DestroyWindow(frame_);
+        throw TCommandError(ExitFailure, "cannot create the host's window (error " +
+                                             std::to_string(GetLastError()) + ")");
+    }
+}
+
+TEditorWindow::~TEditorWindow() { DestroyWindow(frame_); }
+
+void TEditorWindow::FitTo(HWND editor) {
+    RECT rect;
+    if (!GetWindowRect(editor, &rect)) return;
+    SIZE size{rect.right - rect.left, rect.bottom - rect.top};
+    SetWindowPos(area_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
+    SIZE frame = FrameSizeFor(size);
+    SetWindowPos(frame_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
+}
+
+void TEditorWindow::Show() {
+    ShowWindow(frame_, SW_SHOWNORMAL);
+    UpdateWindow(frame_);
+}
+
+LRESULT CALLBACK TEditorWindow::FrameProc(HWND window, UINT message, WPARAM wParam,
+                                          LPARAM lParam) {
+    if (message == WM_NCCREATE) {
+        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
+        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+    }
+    auto* self = reinterpret_cast<TEditorWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    if (message == WM_CLOSE && self) {
+        // The instance is ended first, then the window: only flag the wish here.
+        self->closeRequested_ = true;
+        return 0;
+    }
+    return DefWindowProcA(window, message, wParam, lParam);
+}

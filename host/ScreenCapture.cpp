@@ -1,0 +1,54 @@
+#include "host/ScreenCapture.h"
+
+#include <cstring>
+#include <string>
+
+#include "host/CommandLine.h"
+
+namespace {
+
+[[noreturn]] void Fail(const std::string& what) {
+    throw TCommandError(ExitFailure, "cannot capture the editor: " + what);
+}
+
+}  // namespace
+
+TPicture CaptureWindowFromScreen(HWND window) {
+    RECT rect;
+    if (!IsWindow(window) || !GetWindowRect(window, &rect)) Fail("the plugin shows no editor window");
+    TPicture picture;
+    picture.width = rect.right - rect.left;
+    picture.height = rect.bottom - rect.top;
+    if (picture.width <= 0 || picture.height <= 0) Fail("the editor window has no area");
+    picture.stride = (picture.width * 3 + 3) & ~3;
+
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = picture.width;
+    info.bmiHeader.biHeight = -picture.height;  // top-down
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    bool copied = false;
+    if (memory && bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        copied = BitBlt(memory, 0, 0, picture.width, picture.height, screen, rect.left, rect.top,
+                        SRCCOPY | CAPTUREBLT);
+        GdiFlush();
+        if (copied) {
+            auto* from = static_cast<const uint8_t*>(bits);
+            picture.pixels.assign(from, from + size_t(picture.stride) * picture.height);
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap) DeleteObject(bitmap);
+    if (memory) DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (!copied) Fail("copying from the screen failed (error " + std::to_string(GetLastError()) + ")");
+    return picture;
+}

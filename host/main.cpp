@@ -1,0 +1,94 @@
+// kestro-host: a substitute host that loads plugin modules, makes instances
+// and records what they send it.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "host/CommandLine.h"
+#include "host/InfoCommand.h"
+#include "host/RunCommand.h"
+
+namespace {
+
+const char kProgram[] = "kestro-host";
+
+const TCommand* const kCommands[] = {&InfoCommand(), &RunCommand()};
+
+std::string ToolHelp() {
+    std::string text = std::string("Usage: ") + kProgram +
+                       " MODE ARGUMENTS... [options]\n\n"
+                       "Loads a plugin module, makes instances and records every call they make "
+                       "to the host.\n\nModes:\n";
+    for (const TCommand* command : kCommands) {
+        std::string head = command->spec.name;
+        for (const std::string& argument : command->spec.arguments) head += " " + argument;
+        std::string summary = command->spec.summary.substr(0, command->spec.summary.find('\n'));
+        text += "  " + head + std::string(head.size() < 14 ? 14 - head.size() : 1, ' ') +
+                summary + "\n";
+    }
+    return text + "\nRun '" + kProgram + " MODE --help' for the options of a mode.\n";
+}
+
+// A fault anywhere, the plugin included, ends the process with a report
+// instead of a debugger or a dialog.
+LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
+    const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
+    char module[MAX_PATH] = "an unknown module";
+    HMODULE owner = nullptr;
+    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+                               GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(record.ExceptionAddress), &owner))
+        GetModuleFileNameA(owner, module, sizeof module);
+    std::fflush(stdout);
+    std::fprintf(stderr, "%s: fatal: exception 0x%08lx at %p in %s\n", kProgram,
+                 static_cast<unsigned long>(record.ExceptionCode), record.ExceptionAddress, module);
+    std::fflush(stderr);
+    return EXCEPTION_EXECUTE_HANDLER;
+}
+
+int Dispatch(const std::vector<std::string>& words) {
+    if (words.empty()) {
+        std::fputs(ToolHelp().c_str(), stderr);
+        return ExitUsage;
+    }
+    if (words[0] == "--help" || words[0] == "-h") {
+        std::fputs(ToolHelp().c_str(), stdout);
+        return ExitOk;
+    }
+    for (const TCommand* command : kCommands) {
+        if (command->spec.name != words[0]) continue;
+        try {
+            TArguments arguments =
+                ParseArguments(command->spec, std::vector<std::string>(words.begin() + 1, words.end()));
+            if (arguments.Has("help")) {
+                std::fputs(ModeHelp(kProgram, command->spec).c_str(), stdout);
+                return ExitOk;
+            }
+            return command->run(arguments);
+        } catch (const TCommandError& error) {
+            std::fflush(stdout);
+            std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+            if (error.code == ExitUsage)
+                std::fprintf(stderr, "Try '%s %s --help'.\n", kProgram, words[0].c_str());
+            return error.code;
+        }
+    }
+    std::fprintf(stderr, "%s: unknown mode '%s'\nTry '%s --help'.\n", kProgram, words[0].c_str(),
+                 kProgram);
+    return ExitUsage;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    SetUnhandledExceptionFilter(ReportFault);
+    SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    try {
+        return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
+        return ExitFailure;
+    }
+}
