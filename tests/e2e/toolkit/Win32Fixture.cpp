@@ -1,0 +1,157 @@
+#include "Win32Fixture.h"
+
+#include <stdexcept>
+
+#include "toolkit/Platform.h"
+
+namespace e2e {
+
+void Pump() {
+    MSG msg;
+    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageA(&msg);
+    }
+}
+
+void PumpFor(int milliseconds) {
+    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
+    while (static_cast<int>(end - GetTickCount()) > 0) {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - GetTickCount(), QS_ALLINPUT);
+        Pump();
+    }
+}
+
+HWND MakeHostWindow(DWORD exStyle) {
+    static const char* kClass = "E2eHostWindow";
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
+    wc.lpszClassName = kClass;
+    RegisterClassA(&wc);
+    HWND host = CreateWindowExA(exStyle, kClass, "host", WS_POPUP | WS_CLIPCHILDREN, 40, 40, 400, 200, nullptr,
+                                nullptr, wc.hInstance, nullptr);
+    if (host == nullptr) throw std::runtime_error("no host window");
+    // Not activated: without a window manager, Wine waits two seconds for
+    // one when an activated window goes.
+    ShowWindow(host, SW_SHOWNOACTIVATE);
+    Pump();
+    return host;
+}
+
+COLORREF PixelAt(HWND window, int x, int y) {
+    HDC dc = GetDC(window);
+    const COLORREF c = GetPixel(dc, x, y);
+    ReleaseDC(window, dc);
+    return c;
+}
+
+COLORREF PicturePixel(const TPicture& picture, int x, int y) {
+    const auto* info = reinterpret_cast<const BITMAPINFOHEADER*>(picture.Info());
+    const int stride = ((picture.Width() * picture.BitsPerPixel() + 31) / 32) * 4;
+    const uint8_t* row = picture.Bits() + static_cast<size_t>(picture.Height() - 1 - y) * stride;
+    const uint8_t* bgr = row + x * 3;
+    if (picture.BitsPerPixel() == 8) bgr = picture.Info() + info->biSize + 4 * row[x];
+    return RGB(bgr[2], bgr[1], bgr[0]);
+}
+
+void ClickAt(HWND window, int x, int y, UINT down, UINT up) {
+    const WPARAM held = down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON;
+    PostMessageA(window, down, held, MAKELPARAM(x, y));
+    PostMessageA(window, up, 0, MAKELPARAM(x, y));
+    Pump();
+}
+
+namespace {
+std::string NameOf(TObject* sender) { return dynamic_cast<TComponent&>(*sender).Name; }
+}  // namespace
+
+void TLog::MouseUp(TObject* sender, TMouseButton, TShiftState, int x, int y) {
+    Entries.push_back(NameOf(sender) + " up " + std::to_string(x) + "," + std::to_string(y));
+}
+
+void TLog::Click(TObject* sender) { Entries.push_back(NameOf(sender) + " click"); }
+
+void TLog::Change(TObject* sender) {
+    Entries.push_back(NameOf(sender) + " change " + std::to_string(static_cast<TTrackBar*>(sender)->Position()));
+}
+
+void TLog::Throw(TObject*, TMouseButton, TShiftState, int, int) {
+    Entries.push_back("throw");
+    throw std::runtime_error("a handler failed");
+}
+
+namespace {
+
+template <typename T>
+T* Place(TForm& form, const char* name, int left, int top, int width, int height) {
+    auto* control = new T(&form);
+    control->Name = name;
+    control->SetBounds(left, top, width, height);
+    control->SetParent(&form);
+    return control;
+}
+
+TImage* PlaceImage(TForm& form, const char* name, const char* picture, int left, int top, int extra, TLog& log) {
+    TPicture p;
+    p.LoadFromResource(picture);
+    TImage* image = Place<TImage>(form, name, left, top, p.Width() + extra, p.Height() + extra);
+    image->Picture = p;
+    image->OnMouseUp = TMouseEvent::Bind<&TLog::MouseUp>(&log);
+    image->OnClick = TNotifyEvent::Bind<&TLog::Click>(&log);
+    return image;
+}
+
+TLabel* PlaceLabel(TForm& form, const char* name, const char* caption, TFont font, int left, int top, TLog& log) {
+    const TSize size = platform::MeasureText(font, caption);
+    TLabel* label = Place<TLabel>(form, name, left, top, size.Width, size.Height);
+    label->Caption = caption;
+    label->Font = font;
+    label->OnMouseUp = TMouseEvent::Bind<&TLog::MouseUp>(&log);
+    return label;
+}
+
+}  // namespace
+
+TTestForm::TTestForm(TLog& log) {
+    Form.Name = "Form";
+    Form.BorderStyle = TFormBorderStyle::bsNone;
+    Form.Color = kFormColor;
+    Form.SetBounds(10, 10, 286, 123);
+    Form.OnMouseUp = TMouseEvent::Bind<&TLog::MouseUp>(&log);
+    Square = PlaceImage(Form, "Square", "ImgSqrOff", 8, 24, 10, log);
+    Cover = PlaceImage(Form, "Cover", "ImgStartOn", 8, 24, 0, log);
+    Cover->Hide();
+    Stop = PlaceImage(Form, "Stop", "ImgStartOn", 188, 8, 0, log);
+    Caption = PlaceLabel(Form, "Caption", "LFO Shape", {"Lucida Console", -13, true, kTextColor, 0}, 60, 8, log);
+    Overlay = PlaceLabel(Form, "Overlay", "LFO IC", {"Impact", -19, false, kTextColor, 0}, 196, 16, log);
+    Overlay->Transparent = true;
+    Scroll = Place<TScrollBar>(Form, "Scroll", 8, 64, 137, 20);
+    Scroll->SetRange(0, 13100);
+    Scroll->SetPosition(1);
+    Scroll->SmallChange = 3;
+    Scroll->LargeChange = 7;
+    Bar = Place<TTrackBar>(Form, "Bar", 8, 90, 216, 26);
+    Bar->SetRange(0, 65500);
+    Bar->SetPosition(500);
+    Bar->Frequency = 50;
+    Bar->OnChange = TNotifyEvent::Bind<&TLog::Change>(&log);
+}
+
+void FormInHost::SetUp() {
+    host_ = MakeHostWindow();
+    form_ = std::make_unique<TTestForm>(log_);
+    form_->Form.SetParentWindow(HandleOf(host_));
+    form_->Form.Show();
+    UpdateWindow(form_->Window());
+    Pump();
+}
+
+void FormInHost::TearDown() {
+    form_.reset();
+    DestroyWindow(host_);
+    Pump();
+}
+
+}  // namespace e2e

@@ -1,0 +1,20 @@
+// The monotonic clock of the tick source.
+#include "toolkit/Platform.h"
+#include "toolkit/win32/Win32.h"
+
+namespace platform {
+
+int64_t NowMicros() {
+    static const int64_t frequency = [] {
+        LARGE_INTEGER f;
+        QueryPerformanceFrequency(&f);
+        return static_cast<int64_t>(f.QuadPart);
+    }();
+    LARGE_INTEGER count;
+    QueryPerformanceCounter(&count);
+    // Whole seconds and the rest apart, so the product cannot overflow.
+    const int64_t ticks = count.QuadPart;
+    return ticks / frequency * 1000000 + ticks % frequency * 1000000 / frequency;
+}
+
+}  // namespace platform

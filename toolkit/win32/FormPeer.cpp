@@ -1,0 +1,164 @@
+// A form's window: borderless, painted by us, its mouse input handed to the
+// model, which routes it to the graphic controls.
+#include <windowsx.h>
+
+#include "toolkit/Form.h"
+#include "toolkit/win32/FormPainter.h"
+#include "toolkit/win32/PeerWindow.h"
+#include "toolkit/win32/Peers.h"
+
+namespace win32 {
+
+namespace {
+
+constexpr const char* kFormClass = "KestroForm";
+
+DWORD StyleFor(TWindowHandle parent) {
+    return WS_CLIPCHILDREN | (parent != 0 ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP);
+}
+
+HWND MakeFormWindow(const TForm& form, TWindowHandle parent) {
+    RegisterClassOnce(kFormClass, DefWindowProcA);
+    const DWORD style = StyleFor(parent) | (form.Visible() ? WS_VISIBLE : 0);
+    HWND hwnd = CreateWindowExA(WS_EX_NOINHERITLAYOUT, kFormClass, form.Name.c_str(), style, form.Left, form.Top,
+                                form.Width, form.Height, ToHwnd(parent), nullptr, ModuleInstance(), nullptr);
+    if (hwnd != nullptr) KeepLeftToRight(hwnd);
+    return hwnd;
+}
+
+TShiftState ShiftOf(WPARAM keys) {
+    TShiftState shift = 0;
+    if (keys & MK_SHIFT) shift |= ssShift;
+    if (keys & MK_CONTROL) shift |= ssCtrl;
+    if (keys & MK_LBUTTON) shift |= ssLeft;
+    if (keys & MK_RBUTTON) shift |= ssRight;
+    if (keys & MK_MBUTTON) shift |= ssMiddle;
+    if (GetKeyState(VK_MENU) < 0) shift |= ssAlt;
+    return shift;
+}
+
+class TFormPeer final : public TPeerWindow {
+public:
+    TFormPeer(TForm& form, TWindowHandle parent) : TPeerWindow(form, MakeFormWindow(form, parent)), form_(form) {}
+
+    void Sync() override {
+        SyncPlacement();
+        InvalidateRect(Window(), nullptr, FALSE);
+    }
+
+    void SetParentWindow(TWindowHandle parent) override {
+        // The style goes with the kind of parent: a child style before
+        // entering a window, the popup style after leaving one.
+        const LONG kinds = WS_CHILD | WS_POPUP | WS_CLIPSIBLINGS;
+        const LONG style = (GetWindowLongA(Window(), GWL_STYLE) & ~kinds) | StyleFor(parent);
+        if (parent != 0) SetWindowLongA(Window(), GWL_STYLE, style);
+        SetParent(Window(), ToHwnd(parent));
+        if (parent == 0) SetWindowLongA(Window(), GWL_STYLE, style);
+        KeepLeftToRight(Window());
+        SetWindowPos(Window(), nullptr, form_.Left, form_.Top, form_.Width, form_.Height,
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+    }
+
+private:
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
+        const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
+        switch (message) {
+        case WM_ERASEBKGND:
+            result = 1;  // WM_PAINT paints all of it
+            return true;
+        case WM_PAINT:
+            Paint();
+            return true;
+        case WM_MOUSEMOVE:
+            form_.MouseMoveAt(ShiftOf(wParam), x, y);
+            return true;
+        case WM_LBUTTONDOWN:
+            form_.MouseDownAt(TMouseButton::mbLeft, ShiftOf(wParam), x, y);
+            return true;
+        case WM_RBUTTONDOWN:
+            form_.MouseDownAt(TMouseButton::mbRight, ShiftOf(wParam), x, y);
+            return true;
+        case WM_MBUTTONDOWN:
+            form_.MouseDownAt(TMouseButton::mbMiddle, ShiftOf(wParam), x, y);
+            return true;
+        case WM_LBUTTONUP:
+            form_.MouseUpAt(TMouseButton::mbLeft, ShiftOf(wParam), x, y);
+            return true;
+        case WM_RBUTTONUP:
+            RightButtonUp(wParam, x, y);
+            return true;
+        case WM_MBUTTONUP:
+            form_.MouseUpAt(TMouseButton::mbMiddle, ShiftOf(wParam), x, y);
+            return true;
+        case WM_CAPTURECHANGED:
+            if (reinterpret_cast<HWND>(lParam) != Window()) form_.MouseCaptureLost();
+            return true;
+        case WM_HSCROLL:
+            if (TPeerWindow* child = FromWindow(reinterpret_cast<HWND>(lParam))) child->ReportScroll(LOWORD(wParam));
+            return true;
+        case WM_CONTEXTMENU:
+            ContextMenu(reinterpret_cast<HWND>(wParam), lParam);
+            return true;
+        default:
+            return false;
+        }
+    }
+
+    void Paint() {
+        PAINTSTRUCT ps;
+        HDC screen = BeginPaint(Window(), &ps);
+        const RECT& area = ps.rcPaint;
+        const int width = area.right - area.left, height = area.bottom - area.top;
+        if (width > 0 && height > 0) {
+            // Painted off screen first, so a picture swap never flickers.
+            HDC dc = CreateCompatibleDC(screen);
+            HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
+            HGDIOBJ old = SelectObject(dc, bitmap);
+            SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
+            PaintForm(dc, form_, area);
+            BitBlt(screen, area.left, area.top, width, height, dc, area.left, area.top, SRCCOPY);
+            SelectObject(dc, old);
+            DeleteObject(bitmap);
+            DeleteDC(dc);
+        }
+        EndPaint(Window(), &ps);
+    }
+
+    // Handled here, so the context menu request that the default handling
+    // would send follows by hand; the model may have deleted this peer.
+    void RightButtonUp(WPARAM keys, int x, int y) {
+        HWND hwnd = Window();
+        POINT screen = {x, y};
+        ClientToScreen(hwnd, &screen);
+        form_.MouseUpAt(TMouseButton::mbRight, ShiftOf(keys), x, y);
+        if (::IsWindow(hwnd))
+            PostMessageA(hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(hwnd), MAKELPARAM(screen.x, screen.y));
+    }
+
+    // Over the form itself the menu belongs to the graphic control under
+    // the point, else to the form; a child window names itself.
+    void ContextMenu(HWND clicked, LPARAM where) {
+        POINT screen = {GET_X_LPARAM(where), GET_Y_LPARAM(where)};
+        if (where == -1) ::GetCursorPos(&screen);  // from the keyboard
+        TControl* target = nullptr;
+        if (clicked == Window()) {
+            POINT client = screen;
+            ::ScreenToClient(Window(), &client);
+            target = form_.GraphicControlAt({client.x, client.y}, false);
+            if (target == nullptr) target = &form_;
+        } else if (TPeerWindow* child = FromWindow(clicked)) {
+            target = &child->Control();
+        }
+        if (target != nullptr) target->ContextPopup({screen.x, screen.y});
+    }
+
+    TForm& form_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::TWindowPeer> MakeFormPeer(TForm& form, TWindowHandle parent) {
+    return std::make_unique<TFormPeer>(form, parent);
+}
+
+}  // namespace win32

@@ -1,0 +1,67 @@
+// The part every native window of ours shares: it is hooked so that the
+// window system's messages reach the peer, and it tells the model when the
+// system destroys the window without being asked.
+#pragma once
+
+#include <windows.h>
+
+#include "toolkit/Control.h"
+#include "toolkit/win32/Win32.h"
+
+namespace win32 {
+
+class TPeerWindow : public platform::TWindowPeer {
+public:
+    TWindowHandle Handle() const final { return ToHandle(hwnd_); }
+    void SetParentWindow(TWindowHandle parent) override;
+    void Invalidate(const TRect& area) final;
+
+    // The peer behind one of our windows, or null.
+    static TPeerWindow* FromWindow(HWND hwnd);
+    TWinControl& Control() const { return control_; }
+    // The parent passes on what the window reported with WM_HSCROLL; a
+    // report caused by our own mirroring of the model is dropped.
+    void ReportScroll(int code);
+
+protected:
+    // Takes over a window just made for Control; throws when there is none.
+    TPeerWindow(TWinControl& control, HWND hwnd);
+    // Destroys the window, unless the system already has.
+    ~TPeerWindow() override;
+
+    HWND Window() const { return hwnd_; }
+    // A message for the window. Returns true when handled, with Result set.
+    // A message that reaches the model must be handled: the model may have
+    // deleted this peer by the time the call returns.
+    virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
+    virtual void Scrolled(int code) { (void)code; }
+    // Bounds, visibility and enabled state of the control, where they differ.
+    void SyncPlacement();
+
+    // Marks a stretch in which the peer changes the native window itself.
+    class TMirroring {
+    public:
+        explicit TMirroring(TPeerWindow& peer) : peer_(peer) { peer_.mirroring_ = true; }
+        ~TMirroring() { peer_.mirroring_ = false; }
+        TMirroring(const TMirroring&) = delete;
+        TMirroring& operator=(const TMirroring&) = delete;
+
+    private:
+        TPeerWindow& peer_;
+    };
+
+private:
+    static LRESULT CALLBACK Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
+                                 DWORD_PTR self);
+    void WindowGone();
+
+    TWinControl& control_;
+    HWND hwnd_;
+    bool mirroring_ = false;
+};
+
+// Clears the mirrored layout a child window inherits from a right-to-left
+// parent: our windows are placed in pixels, from the left.
+void KeepLeftToRight(HWND hwnd);
+
+}  // namespace win32

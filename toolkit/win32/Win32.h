@@ -1,0 +1,33 @@
+// What the pieces of the Windows platform share: handle conversions, the
+// module's instance, and the guard that keeps C++ exceptions out of the
+// window system.
+#pragma once
+
+#include <windows.h>
+
+#include "toolkit/Types.h"
+
+namespace win32 {
+
+inline HWND ToHwnd(TWindowHandle handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
+inline TWindowHandle ToHandle(HWND hwnd) { return static_cast<TWindowHandle>(reinterpret_cast<uintptr_t>(hwnd)); }
+
+// The module this code is linked into (the plugin DLL or a test program),
+// which owns our window classes.
+HINSTANCE ModuleInstance();
+
+// Registers a window class of this module once per process.
+void RegisterClassOnce(const char* name, WNDPROC proc);
+
+// Runs a window procedure's work; nothing thrown may reach the system or the
+// host, so a failure ends the message with Fallback.
+template <typename Work>
+LRESULT Guarded(LRESULT fallback, Work&& work) noexcept {
+    try {
+        return work();
+    } catch (...) {
+        return fallback;
+    }
+}
+
+}  // namespace win32
