@@ -37,6 +37,46 @@ TShiftState ShiftOf(WPARAM keys) {
     return shift;
 }
 
+// One WM_PAINT; ended also when painting fails, or the window would be
+// asked to paint again and again.
+class TPaintScope {
+public:
+    explicit TPaintScope(HWND hwnd) : hwnd_(hwnd) { BeginPaint(hwnd_, &ps_); }
+    ~TPaintScope() { EndPaint(hwnd_, &ps_); }
+    TPaintScope(const TPaintScope&) = delete;
+    TPaintScope& operator=(const TPaintScope&) = delete;
+    HDC Dc() const { return ps_.hdc; }
+    const RECT& Area() const { return ps_.rcPaint; }
+
+private:
+    HWND hwnd_;
+    PAINTSTRUCT ps_;
+};
+
+// A bitmap for an area of the client, addressed in client coordinates.
+class TOffscreen {
+public:
+    TOffscreen(HDC screen, const RECT& area)
+        : dc_(CreateCompatibleDC(screen)),
+          bitmap_(CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top)),
+          old_(SelectObject(dc_, bitmap_)) {
+        SetViewportOrgEx(dc_, -area.left, -area.top, nullptr);
+    }
+    ~TOffscreen() {
+        SelectObject(dc_, old_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    TOffscreen(const TOffscreen&) = delete;
+    TOffscreen& operator=(const TOffscreen&) = delete;
+    HDC Dc() const { return dc_; }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_;
+    HGDIOBJ old_;
+};
+
 class TFormPeer final : public TPeerWindow {
 public:
     TFormPeer(TForm& form, TWindowHandle parent) : TPeerWindow(form, MakeFormWindow(form, parent)), form_(form) {}
@@ -105,23 +145,14 @@ private:
     }
 
     void Paint() {
-        PAINTSTRUCT ps;
-        HDC screen = BeginPaint(Window(), &ps);
-        const RECT& area = ps.rcPaint;
+        TPaintScope paint(Window());
+        const RECT& area = paint.Area();
         const int width = area.right - area.left, height = area.bottom - area.top;
-        if (width > 0 && height > 0) {
-            // Painted off screen first, so a picture swap never flickers.
-            HDC dc = CreateCompatibleDC(screen);
-            HBITMAP bitmap = CreateCompatibleBitmap(screen, width, height);
-            HGDIOBJ old = SelectObject(dc, bitmap);
-            SetViewportOrgEx(dc, -area.left, -area.top, nullptr);
-            PaintForm(dc, form_, area);
-            BitBlt(screen, area.left, area.top, width, height, dc, area.left, area.top, SRCCOPY);
-            SelectObject(dc, old);
-            DeleteObject(bitmap);
-            DeleteDC(dc);
-        }
-        EndPaint(Window(), &ps);
+        if (width <= 0 || height <= 0) return;
+        // Painted off screen first, so a picture swap never flickers.
+        TOffscreen offscreen(paint.Dc(), area);
+        PaintForm(offscreen.Dc(), form_, area);
+        BitBlt(paint.Dc(), area.left, area.top, width, height, offscreen.Dc(), area.left, area.top, SRCCOPY);
     }
 
     // Handled here, so the context menu request that the default handling
