@@ -1,5 +1,7 @@
 #include "sdk/VclPlug.h"
 
+#include <charconv>
+
 #include "sdk/Boundary.h"
 #include "sdk/Def.h"
 #include "toolkit/Application.h"
@@ -76,8 +78,12 @@ void TVclKestroPlug::ApplyAllParams() {
 
 void TVclKestroPlug::ShowPercentHint(int32_t Value, int32_t Range) {
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(Value) * 100u);  // wraps
-    const std::string text = std::to_string(product / Range) + "%";
-    ShowHintText(Host, HostTag, text.c_str());
+    // On the stack: this runs for every move of the bar.
+    char text[16];
+    char* end = std::to_chars(text, text + sizeof(text) - 2, product / Range).ptr;
+    end[0] = '%';
+    end[1] = '\0';
+    ShowHintText(Host, HostTag, text);
 }
 
 void TVclKestroPlug::FillParamMenu(TMenuItem* Menu, int32_t ParamIndex, int32_t KeepCount,

@@ -34,7 +34,7 @@ void TTickSource::ReleaseForThread() {
 
 void TTickSource::Add(TTimer* timer) {
     Remove(timer);
-    entries_.push_back({timer, platform::NowMicros() + IntervalMicros(timer), ++nextSerial_});
+    entries_.push_back({timer, platform::NowMicros() + IntervalMicros(timer), 0});
     Rearm();
 }
 
@@ -64,25 +64,15 @@ void TTickSource::Rearm() {
 void TTickSource::DeliverDue() {
     const int64_t now = platform::NowMicros();
     ++delivering;
-    struct Delivered {
-        uint64_t serial;
-        int count;
-    };
-    std::vector<Delivered> delivered;
-    auto countOf = [&](uint64_t serial) -> int& {
-        for (Delivered& d : delivered)
-            if (d.serial == serial) return d.count;
-        delivered.push_back({serial, 0});
-        return delivered.back().count;
-    };
+    for (Entry& e : entries_) e.burst = 0;
     // Earliest due first, each timer at most kMaxBurst times; a timer that a
-    // tick enables has a fresh serial and a due time in the future.
+    // tick enables comes in with a due time in the future.
     for (;;) {
         Entry* next = nullptr;
         for (Entry& e : entries_)
-            if (e.due <= now && countOf(e.serial) < kMaxBurst && (next == nullptr || e.due < next->due)) next = &e;
+            if (e.due <= now && e.burst < kMaxBurst && (next == nullptr || e.due < next->due)) next = &e;
         if (next == nullptr) break;
-        ++countOf(next->serial);
+        ++next->burst;
         next->due += IntervalMicros(next->timer);
         TTimer* timer = next->timer;
         if (timer->OnTimer) timer->OnTimer(timer);

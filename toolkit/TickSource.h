@@ -30,14 +30,13 @@ private:
     struct Entry {
         TTimer* timer;
         int64_t due;
-        uint64_t serial;  // changes when the timer is removed and added again
+        int burst;  // ticks given in the current wake
     };
     TTickSource();
     void Rearm();
     static void Wake(void* self);
 
     std::vector<Entry> entries_;
-    uint64_t nextSerial_ = 0;
     int64_t armedPeriod_ = 0;
     std::unique_ptr<platform::TTickWaker> waker_;
 };

@@ -1,0 +1,87 @@
+// Instructions per oscillator tick in the native build, beside the same host
+// calls made directly. Run it under callgrind (bench/tick-cost prints the
+// table): each measured region is dumped as its own part.
+#include <valgrind/callgrind.h>
+
+#include <cstdio>
+
+#include "KestroPlug.h"
+#include "lfo/TestPlug.h"
+
+namespace {
+
+// A host that only counts what it receives.
+struct TCountingHost {
+    TKestroPlugHost host;
+    int controllerValues = 0, hints = 0, notices = 0;
+};
+
+TCountingHost* Counting(TKestroPlugHost* h) { return reinterpret_cast<TCountingHost*>(h); }
+
+intptr_t KESTRO_CALL Message(TKestroPlugHost*, int32_t, int32_t, int32_t, intptr_t) { return 0; }
+int32_t KESTRO_CALL Changed(TKestroPlugHost* h, int32_t, int32_t, int32_t) { return ++Counting(h)->notices; }
+int32_t KESTRO_CALL Hint(TKestroPlugHost* h, int32_t, const char*) { return ++Counting(h)->hints; }
+int32_t KESTRO_CALL Controller(TKestroPlugHost* h, int32_t, int32_t, int32_t) { return ++Counting(h)->controllerValues; }
+
+const TKestroPlugHostTable kTable = {Message, Changed, Hint, {}, Controller};
+
+struct TShape {
+    const char* name;
+    TPoint at;  // where its picture is on the editor
+};
+constexpr TShape kShapes[] = {{"square", {20, 30}}, {"ramp", {70, 30}}, {"triangle", {120, 30}}};
+constexpr TPoint kStart{200, 20};
+constexpr int kTicks = 20000;
+
+void Release(TSynthEditorForm& e, TPoint p) {
+    e.MouseMoveAt(0, p.X, p.Y);
+    e.MouseDownAt(TMouseButton::mbLeft, ssLeft, p.X, p.Y);
+    e.MouseUpAt(TMouseButton::mbLeft, 0, p.X, p.Y);
+}
+
+void MeasureShape(const TShape& shape, int speed) {
+    TCountingHost counting{{&kTable, 0, 0, 0}};
+    auto* plug = static_cast<TTestPlug*>(CreatePlugInstance(&counting.host, 1));
+    TSynthEditorForm& editor = *plug->Editor();
+    editor.ScrLFOSPD->SetPosition(speed);
+    Release(editor, shape.at);
+    Release(editor, kStart);
+
+    char label[64];
+    std::snprintf(label, sizeof label, "%s speed %d", shape.name, speed);
+    // Ticks straight into the editor's enabled timers, so only the module's
+    // own work is counted, not the test platform's clock.
+    TTimer* const timers[] = {editor.RampUp, editor.TriUp, editor.SquareUp, editor.TriDown};
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < kTicks; ++i)
+        for (TTimer* t : timers)
+            if (t->Enabled()) t->OnTimer(t);
+    CALLGRIND_DUMP_STATS_AT(label);
+    std::printf("%s: %d ticks, %d reported moves\n", label, kTicks, counting.notices);
+    plug->DestroyInstance();
+}
+
+// The host calls of one reported move, made straight, as a baseline.
+void MeasureDirectCalls(int moves) {
+    TCountingHost counting{{&kTable, 0, 0, 0}};
+    TKestroPlugHost* h = &counting.host;
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < moves; ++i) {
+        NotifyControllerValue(h, 1, 0, i);
+        ShowHintText(h, 1, "50%");
+        NotifyParamChanged(h, 1, 0, i);
+    }
+    CALLGRIND_DUMP_STATS_AT("direct host calls");
+    std::printf("direct host calls: %d moves\n", moves);
+}
+
+}  // namespace
+
+int main() {
+    ModuleLoad();
+    for (int speed : {100, 13100})
+        for (const TShape& shape : kShapes) MeasureShape(shape, speed);
+    MeasureDirectCalls(kTicks);
+    ModuleUnload();
+    return 0;
+}
