@@ -50,8 +50,11 @@ TEditorWindow::TEditorWindow(const std::string& title) {
                                 nullptr, GetModuleHandleA(nullptr), nullptr);
     if (!area_) {
         if (frame_) DestroyWindow(frame_);
+        // Under Wine the display is chosen when the prefix's server starts, so a
+        // server left running by a program without a display refuses windows.
         throw TCommandError(ExitFailure, "cannot create the host's window (error " +
-                                             std::to_string(GetLastError()) + ")");
+                                             std::to_string(GetLastError()) +
+                                             "); is there a display for this Wine session?");
     }
 }
 
