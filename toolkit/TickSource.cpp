@@ -35,7 +35,13 @@ void TTickSource::ReleaseForThread() {
 void TTickSource::Add(TTimer* timer) {
     Remove(timer);
     entries_.push_back({timer, platform::NowMicros() + IntervalMicros(timer), 0});
-    Rearm();
+    try {
+        Rearm();
+    } catch (...) {
+        // Without a wake-up it must not tick, not even once another timer gets one.
+        entries_.pop_back();
+        throw;
+    }
 }
 
 void TTickSource::Remove(TTimer* timer) {

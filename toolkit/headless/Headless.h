@@ -30,6 +30,9 @@ int PopupCount();
 
 // Advances the clock by whole milliseconds, waking the tick source each one.
 void AdvanceMilliseconds(int milliseconds);
+// The thread was busy: the clock moves on by whole milliseconds and the tick
+// source wakes once, at the end.
+void AdvanceMillisecondsInOneWake(int milliseconds);
 bool TickWakerArmed();
 int TickWakerCount();
 // While false, arming a tick source fails as if the system had no timer left.

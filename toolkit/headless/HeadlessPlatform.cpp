@@ -205,12 +205,20 @@ void SetPopupChooser(std::function<TMenuItem*(TMenuItem& items)> chooser) { Stat
 
 int PopupCount() { return State().popups; }
 
-void AdvanceMilliseconds(int milliseconds) {
-    for (int i = 0; i < milliseconds; ++i) {
-        State().clock += 1000;
-        for (THeadlessWaker* w : std::vector<THeadlessWaker*>(State().wakers)) w->ClockMoved();
-    }
+namespace {
+
+void MoveClock(int64_t micros) {
+    State().clock += micros;
+    for (THeadlessWaker* w : std::vector<THeadlessWaker*>(State().wakers)) w->ClockMoved();
 }
+
+}  // namespace
+
+void AdvanceMilliseconds(int milliseconds) {
+    for (int i = 0; i < milliseconds; ++i) MoveClock(1000);
+}
+
+void AdvanceMillisecondsInOneWake(int milliseconds) { MoveClock(int64_t{milliseconds} * 1000); }
 
 bool TickWakerArmed() {
     return std::any_of(State().wakers.begin(), State().wakers.end(), [](auto* w) { return w->Armed(); });
