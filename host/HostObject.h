@@ -58,7 +58,8 @@ public:
     static constexpr int UnexpectedEntryExitCode = 70;
 
 private:
-    // Must stay first: the plugin reads the host object from its address.
+    // The plugin reads the host object from this address; the table's entries
+    // find this object from it by the member's offset.
     TKestroPlugHost host_;
     std::vector<THostCall> calls_;
     struct TEntryRecord {
