@@ -38,8 +38,9 @@ TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
 TComponent::~TComponent() {
     // Owned components go first, the newest first.
     while (!components_.empty()) delete components_.back();
+    for (TComponent* other : watched_) Erase(other->notified_, this);
     for (TComponent* other : std::vector<TComponent*>(notified_)) {
-        Erase(other->notified_, this);
+        Erase(other->watched_, this);
         other->Notification(this);
     }
     if (owner_ != nullptr) Erase(owner_->components_, this);
@@ -51,16 +52,18 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
     return nullptr;
 }
 
+// One way only: two components that watch each other (a control and the
+// menu it was opened with) each keep their own request.
 void TComponent::FreeNotification(TComponent* Other) {
     if (Other == nullptr || Other == this) return;
-    if (std::find(notified_.begin(), notified_.end(), Other) == notified_.end()) notified_.push_back(Other);
-    if (std::find(Other->notified_.begin(), Other->notified_.end(), this) == Other->notified_.end())
-        Other->notified_.push_back(this);
+    if (std::find(watched_.begin(), watched_.end(), Other) != watched_.end()) return;
+    watched_.push_back(Other);
+    Other->notified_.push_back(this);
 }
 
 void TComponent::RemoveFreeNotification(TComponent* Other) {
     if (Other == nullptr) return;
-    Erase(notified_, Other);
+    Erase(watched_, Other);
     Erase(Other->notified_, this);
 }
 

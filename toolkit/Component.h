@@ -73,6 +73,7 @@ private:
     TComponent* owner_ = nullptr;
     std::vector<TComponent*> components_;
     std::vector<TComponent*> notified_;  // told when this goes
+    std::vector<TComponent*> watched_;   // those this asked to be told of
     bool loading_ = false;
 };
 
