@@ -65,6 +65,12 @@ protected:
     E LayoutEvent(const TPropValue& value) const;
     // The component a layout reference "Root.Name" or "Name" stands for.
     TComponent* LayoutReference(std::string_view ref) const;
+    // The same, which must be a T (className names it in the complaint).
+    template <typename T>
+    T* LayoutReferenceTo(std::string_view ref, const char* className) const {
+        if (auto* found = dynamic_cast<T*>(LayoutReference(ref))) return found;
+        throw std::runtime_error("layout: " + std::string(ref) + " is no " + className);
+    }
     TComponent* Root() const;
 
 private:

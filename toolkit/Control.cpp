@@ -79,7 +79,7 @@ bool TControl::SetProperty(const std::string& name, const TPropValue& value) {
     else if (name == "Visible") SetVisible(value.Bool());
     else if (name == "Enabled") Enabled = value.Bool();
     else if (name == "Hint") Hint = value.Str();
-    else if (name == "PopupMenu") SetPopupMenu(&dynamic_cast<TPopupMenu&>(*LayoutReference(value.Str())));
+    else if (name == "PopupMenu") SetPopupMenu(LayoutReferenceTo<TPopupMenu>(value.Str(), "TPopupMenu"));
     else if (name == "OnMouseMove") OnMouseMove = LayoutEvent<TMouseMoveEvent>(value);
     else if (name == "OnMouseUp") OnMouseUp = LayoutEvent<TMouseEvent>(value);
     else if (name == "OnClick") OnClick = LayoutEvent<TNotifyEvent>(value);

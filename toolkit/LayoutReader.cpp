@@ -1,8 +1,10 @@
 #include "toolkit/LayoutReader.h"
 
 #include <cctype>
+#include <charconv>
 #include <functional>
 #include <stdexcept>
+#include <string_view>
 #include <vector>
 
 #include "toolkit/Component.h"
@@ -13,7 +15,7 @@
 
 namespace {
 
-// The classes a layout may create.
+// The classes a layout may create; null for any other.
 TComponent* CreateComponent(const std::string& className, TComponent* owner) {
     if (className == "TImage") return new TImage(owner);
     if (className == "TLabel") return new TLabel(owner);
@@ -22,7 +24,14 @@ TComponent* CreateComponent(const std::string& className, TComponent* owner) {
     if (className == "TTimer") return new TTimer(owner);
     if (className == "TPopupMenu") return new TPopupMenu(owner);
     if (className == "TMenuItem") return new TMenuItem(owner);
-    throw std::runtime_error("layout: unknown class " + className);
+    return nullptr;
+}
+
+// A component's complaint, which names no line of its own.
+std::string Complaint(const std::exception& e) {
+    std::string_view what = e.what();
+    if (what.starts_with("layout: ")) what.remove_prefix(8);
+    return std::string(what);
 }
 
 class TLayoutParser {
@@ -54,19 +63,32 @@ private:
             }
             Expect("=");
             const TPropValue value = Value();
-            if (!target.SetProperty(word, value)) Fail(target.Name + " has no property " + word);
+            const bool known = Reading(target.Name + "." + word + ": ", [&] { return target.SetProperty(word, value); });
+            if (!known) Fail(target.Name + " has no property " + word);
         }
     }
 
     void ReadChild(TComponent& root, TComponent& container, std::vector<TComponent*>& created) {
         const std::string name = Word();
         Expect(":");
-        TComponent* child = CreateComponent(Word(), &root);
+        const std::string className = Word();
+        TComponent* child = CreateComponent(className, &root);
+        if (child == nullptr) Fail("unknown class " + className);
         child->Name = name;
         child->BeginLoading();
         created.push_back(child);
-        container.AddChildFromLayout(child);
+        Reading("", [&] { container.AddChildFromLayout(child); });
         ReadBody(root, *child, created);
+    }
+
+    // A component's own step of reading; what it complains of gets the line.
+    template <typename F>
+    auto Reading(const std::string& where, F&& step) -> decltype(step()) {
+        try {
+            return step();
+        } catch (const std::exception& e) {
+            Fail(where + Complaint(e));
+        }
     }
 
     TPropValue Value() {
@@ -88,7 +110,7 @@ private:
             ++pos_;
         } else if (Peek() == '-' || std::isdigit(static_cast<unsigned char>(Peek()))) {
             v.kind = TPropValue::Kind::Integer;
-            v.integer = std::stoll(Word());
+            v.integer = Number(Word());
         } else {
             v.kind = TPropValue::Kind::Ident;
             v.text = Word();
@@ -96,12 +118,24 @@ private:
         return v;
     }
 
+    int32_t Number(const std::string& word) const {
+        int32_t n = 0;
+        const char* end = word.data() + word.size();
+        const auto [stop, error] = std::from_chars(word.data(), end, n);
+        if (error == std::errc::result_out_of_range) Fail(word + " is out of range");
+        if (error != std::errc() || stop != end) Fail(word + " is not a number");
+        return n;
+    }
+
     // 'text', with '' standing for one quote.
     std::string Quoted() {
         std::string s;
-        ++pos_;
+        const size_t start = pos_++;
         for (;;) {
-            if (pos_ >= text_.size()) Fail("unterminated text");
+            if (pos_ >= text_.size()) {
+                pos_ = start;  // the line where the text began
+                Fail("unterminated text");
+            }
             const char c = text_[pos_++];
             if (c != '\'') {
                 s += c;
@@ -116,6 +150,7 @@ private:
 
     std::string Word() {
         SkipSpace();
+        if (pos_ >= text_.size()) Fail("the layout ends too soon");
         if (Peek() == ':' || Peek() == '=') return std::string(1, text_[pos_++]);
         const size_t start = pos_;
         while (pos_ < text_.size()) {

@@ -37,7 +37,11 @@ bool TMenuItem::SetProperty(const std::string& name, const TPropValue& value) {
     return true;
 }
 
-void TMenuItem::AddChildFromLayout(TComponent* child) { Add(&dynamic_cast<TMenuItem&>(*child)); }
+void TMenuItem::AddChildFromLayout(TComponent* child) {
+    auto* item = dynamic_cast<TMenuItem*>(child);
+    if (item == nullptr) return TComponent::AddChildFromLayout(child);  // refuses anything else
+    Add(item);
+}
 
 TPopupMenu::TPopupMenu(TComponent* Owner) : TComponent(Owner), items_(new TMenuItem(this)) {}
 
@@ -60,7 +64,10 @@ bool TPopupMenu::SetProperty(const std::string& name, const TPropValue& value) {
     return true;
 }
 
-void TPopupMenu::AddChildFromLayout(TComponent* child) { items_->AddChildFromLayout(child); }
+void TPopupMenu::AddChildFromLayout(TComponent* child) {
+    if (dynamic_cast<TMenuItem*>(child) == nullptr) return TComponent::AddChildFromLayout(child);  // refuses
+    items_->Add(static_cast<TMenuItem*>(child));
+}
 
 void TPopupMenu::Notification(TComponent* Gone) {
     if (Gone == popupComponent_) popupComponent_ = nullptr;
