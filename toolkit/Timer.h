@@ -29,6 +29,6 @@ public:
 
 private:
     void Start();
-    bool enabled_ = true;
+    bool enabled_ = false;  // a timer ticks only once it is enabled
     uint32_t interval_ = 1000;
 };
