@@ -172,6 +172,7 @@ TEST_F(TickSourceTest, ATickMayEndTheLastTimerOfTheThread) {
     auto* timer = new TTimer(nullptr);
     timer->SetInterval(1);
     timer->OnTimer = TNotifyEvent::Bind<&TSelfEnding::Tick>(&owner);
+    timer->SetEnabled(true);
     headless::AdvanceMillisecondsInOneWake(3);
     EXPECT_EQ(owner.ticks, 1);
     EXPECT_EQ(headless::TickWakerCount(), 0);
