@@ -13,6 +13,21 @@ thread_local bool releasePending = false;
 
 int64_t IntervalMicros(const TTimer* t) { return static_cast<int64_t>(t->Interval()) * 1000; }
 
+// A delivery on this thread. A tick handler may end it with an error; the
+// count and a release that waited for the delivery are settled all the same.
+class TDelivering {
+public:
+    TDelivering() { ++delivering; }
+    ~TDelivering() {
+        if (--delivering == 0 && releasePending) {
+            releasePending = false;
+            TTickSource::ReleaseForThread();
+        }
+    }
+    TDelivering(const TDelivering&) = delete;
+    TDelivering& operator=(const TDelivering&) = delete;
+};
+
 }  // namespace
 
 TTickSource::TTickSource() : waker_(platform::CreateTickWaker(&TTickSource::Wake, this)) {}
@@ -69,7 +84,7 @@ void TTickSource::Rearm() {
 
 void TTickSource::DeliverDue() {
     const int64_t now = platform::NowMicros();
-    ++delivering;
+    const TDelivering delivery;
     for (Entry& e : entries_) e.burst = 0;
     // Earliest due first, each timer at most kMaxBurst times; a timer that a
     // tick enables comes in with a due time in the future.
@@ -87,11 +102,6 @@ void TTickSource::DeliverDue() {
     for (Entry& e : entries_) {
         const int64_t interval = IntervalMicros(e.timer);
         if (e.due <= now) e.due += ((now - e.due) / interval + 1) * interval;
-    }
-    --delivering;
-    if (delivering == 0 && releasePending) {
-        releasePending = false;
-        ReleaseForThread();
     }
 }
 

@@ -180,6 +180,23 @@ TEST_F(TickSourceTest, ATickMayEndTheLastTimerOfTheThread) {
     EXPECT_EQ(owner.ticks, 1);
 }
 
+// The falling triangle's turn with no timer left in the system: its tick
+// stops the only running timer and fails to start the next one. The error
+// ends the tick, and the source must still go with the last timer.
+TEST_F(TickSourceTest, ATickEndedByAnErrorStillLetsTheSourceGoWithTheLastTimer) {
+    TTimer& down = log_->Make("down", 1);
+    TTimer& up = log_->Make("up", 1);
+    log_->OnTickOf(down, [&] {
+        down.SetEnabled(false);
+        up.SetEnabled(true);
+    });
+    down.SetEnabled(true);
+    headless::SetTimersAvailable(false);
+    EXPECT_THROW(headless::AdvanceMilliseconds(1), EOutOfResources);
+    headless::SetTimersAvailable(true);
+    EXPECT_EQ(log_->Take(), (Ticks{"down@1"}));
+}
+
 TEST_F(TickSourceTest, WithoutPlatformTimersEnablingFailsAndTheTimerCountsAsEnabled) {
     TTimer& t = log_->Make("t", 1);
     headless::SetTimersAvailable(false);
