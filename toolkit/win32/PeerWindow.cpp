@@ -1,31 +1,55 @@
 #include "toolkit/win32/PeerWindow.h"
 
-#include <commctrl.h>
-
 #include <stdexcept>
 
 namespace win32 {
 
+// The window's procedure is replaced, and the peer kept in its user data.
+// Not the common controls' subclass chain: under Wine it looks its data up
+// in the window's properties, a round trip to the server for every message
+// (some 170 us here, where a replaced procedure costs under 1 us).
 namespace {
-constexpr UINT_PTR kHookId = 0x4B50;  // one hook of ours per window
+
+LONG_PTR GetLong(HWND hwnd, bool unicode, int index) {
+    return unicode ? GetWindowLongPtrW(hwnd, index) : GetWindowLongPtrA(hwnd, index);
 }
+
+LONG_PTR SetLong(HWND hwnd, bool unicode, int index, LONG_PTR value) {
+    return unicode ? SetWindowLongPtrW(hwnd, index, value) : SetWindowLongPtrA(hwnd, index, value);
+}
+
+}  // namespace
 
 TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd) : control_(control), hwnd_(hwnd) {
     if (hwnd_ == nullptr) throw std::runtime_error("the window system could not make a window");
-    SetWindowSubclass(hwnd_, Hook, kHookId, reinterpret_cast<DWORD_PTR>(this));
+    unicode_ = IsWindowUnicode(hwnd_) != FALSE;
+    SetLong(hwnd_, unicode_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    previous_ = reinterpret_cast<WNDPROC>(SetLong(hwnd_, unicode_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Hook)));
 }
 
 TPeerWindow::~TPeerWindow() {
     if (hwnd_ == nullptr) return;
     // Unhooked first, so that the destruction is not taken for a loss.
-    RemoveWindowSubclass(hwnd_, Hook, kHookId);
+    Unhook();
     DestroyWindow(hwnd_);
 }
 
+void TPeerWindow::Unhook() {
+    if (GetLong(hwnd_, unicode_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(Hook))
+        SetLong(hwnd_, unicode_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
+    SetLong(hwnd_, unicode_, GWLP_USERDATA, 0);
+}
+
+LRESULT TPeerWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const {
+    return unicode_ ? CallWindowProcW(previous_, hwnd_, message, wParam, lParam)
+                    : CallWindowProcA(previous_, hwnd_, message, wParam, lParam);
+}
+
 TPeerWindow* TPeerWindow::FromWindow(HWND hwnd) {
-    DWORD_PTR self = 0;
-    if (hwnd == nullptr || !GetWindowSubclass(hwnd, Hook, kHookId, &self)) return nullptr;
-    return reinterpret_cast<TPeerWindow*>(self);
+    if (hwnd == nullptr) return nullptr;
+    const bool unicode = IsWindowUnicode(hwnd) != FALSE;
+    if (GetLong(hwnd, unicode, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(Hook)) return nullptr;
+    return reinterpret_cast<TPeerWindow*>(GetLong(hwnd, unicode, GWLP_USERDATA));
 }
 
 void TPeerWindow::SetParentWindow(TWindowHandle parent) { SetParent(hwnd_, ToHwnd(parent)); }
@@ -58,11 +82,12 @@ void TPeerWindow::WindowGone() {
     control_.HandleLost();  // deletes this peer
 }
 
-LRESULT CALLBACK TPeerWindow::Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR self) {
-    auto* peer = reinterpret_cast<TPeerWindow*>(self);
+LRESULT CALLBACK TPeerWindow::Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    auto* peer = FromWindow(hwnd);
+    if (peer == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not reached: unhooked first
     if (message == WM_NCDESTROY) {
-        RemoveWindowSubclass(hwnd, Hook, kHookId);
-        const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+        const LRESULT result = peer->CallPrevious(message, wParam, lParam);
+        peer->Unhook();
         Guarded(0, [&] {
             peer->WindowGone();
             return 0;
@@ -76,7 +101,7 @@ LRESULT CALLBACK TPeerWindow::Hook(HWND hwnd, UINT message, WPARAM wParam, LPARA
     } catch (...) {
         return 0;
     }
-    return handled ? result : DefSubclassProc(hwnd, message, wParam, lParam);
+    return handled ? result : peer->CallPrevious(message, wParam, lParam);
 }
 
 void KeepLeftToRight(HWND hwnd) {

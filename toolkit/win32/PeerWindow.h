@@ -51,12 +51,15 @@ protected:
     };
 
 private:
-    static LRESULT CALLBACK Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR id,
-                                 DWORD_PTR self);
+    static LRESULT CALLBACK Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const;
+    void Unhook();
     void WindowGone();
 
     TWinControl& control_;
     HWND hwnd_;
+    bool unicode_ = false;  // the window's own procedure takes wide messages
+    WNDPROC previous_ = nullptr;
     bool mirroring_ = false;
 };
 
