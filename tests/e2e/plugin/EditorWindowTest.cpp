@@ -1,0 +1,96 @@
+// The editor's window as CMD_ShowEditor places it in the host's windows:
+// parent, size, visibility, re-creation, and a host window that dies.
+#include "PictureFile.h"
+#include "PlugInHost.h"
+#include "sdk/Def.h"
+
+namespace plug_e2e {
+namespace {
+
+using EditorWindow = EditorInHost;
+
+// A live editor window inside a host window, with its native controls.
+::testing::AssertionResult ShownInside(HWND editor, HWND host) {
+    if (!IsWindow(editor)) return ::testing::AssertionFailure() << "EditorWindow is no window";
+    if (GetAncestor(editor, GA_PARENT) != host || GetParent(editor) != host)
+        return ::testing::AssertionFailure() << "not a child of the host window";
+    if (!(GetWindowLongA(editor, GWL_STYLE) & WS_CHILD)) return ::testing::AssertionFailure() << "no child style";
+    RECT client;
+    GetClientRect(editor, &client);
+    if (client.right != 286 || client.bottom != 123)
+        return ::testing::AssertionFailure() << "client " << client.right << "x" << client.bottom;
+    if (!IsWindowVisible(editor)) return ::testing::AssertionFailure() << "not visible";
+    for (const char* native : {"msctls_trackbar32", "ScrollBar"})
+        if (ChildOfClass(editor, native) == nullptr) return ::testing::AssertionFailure() << "no " << native;
+    return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult HiddenWithoutParent(HWND editor) {
+    if (!IsWindow(editor)) return ::testing::AssertionFailure() << "EditorWindow is no window";
+    if (IsWindowVisible(editor)) return ::testing::AssertionFailure() << "visible";
+    if (GetAncestor(editor, GA_PARENT) != GetDesktopWindow() || GetParent(editor) != nullptr)
+        return ::testing::AssertionFailure() << "still has a parent";
+    return ::testing::AssertionSuccess();
+}
+
+TEST_F(EditorWindow, ShowHideAndMoveBetweenHostWindows) {
+    ShowEditorIn(host_);
+    const HWND first = Editor();
+    EXPECT_TRUE(ShownInside(first, host_));
+
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0);
+    Pump();
+    const HWND hidden = Editor();
+    EXPECT_NE(hidden, first) << "leaving the window re-creates the editor's";
+    EXPECT_FALSE(IsWindow(first)) << "the old window is gone";
+    EXPECT_TRUE(HiddenWithoutParent(hidden));
+
+    ShowEditorIn(host_);
+    const HWND again = Editor();
+    EXPECT_NE(again, hidden) << "entering a window re-creates it";
+    EXPECT_TRUE(ShownInside(again, host_));
+
+    const HWND second = MakeHostWindow(460, 40);
+    ShowEditorIn(second);
+    EXPECT_EQ(Editor(), again) << "from one window straight to another re-parents in place";
+    EXPECT_TRUE(ShownInside(Editor(), second));
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0);
+    DestroyWindow(second);
+    Pump();
+    EXPECT_TRUE(HiddenWithoutParent(Editor()));
+}
+
+TEST_F(EditorWindow, OtherCommandsLeaveTheWindowAlone) {
+    ShowEditorIn(host_);
+    const HWND shown = Editor();
+    EXPECT_EQ(plug_->HostCommand(1, 0, 0), 0);
+    EXPECT_EQ(Editor(), shown);
+    EXPECT_TRUE(ShownInside(shown, host_));
+}
+
+TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
+    const HWND doomed = MakeHostWindow(460, 40);
+    ShowEditorIn(doomed);
+    const HWND lost = Editor();
+    ASSERT_TRUE(ShownInside(lost, doomed));
+    DestroyWindow(doomed);
+    Pump();
+    ASSERT_FALSE(IsWindow(lost));
+
+    // The dead handle again, then a live window: neither crashes, and the
+    // editor ends up in the live one with windows of its own.
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(doomed)), 0);
+    Pump();
+    EXPECT_TRUE(HiddenWithoutParent(Editor()));
+    ShowEditorIn(host_);
+    EXPECT_NE(Editor(), lost);
+    EXPECT_TRUE(ShownInside(Editor(), host_));
+
+    // It still answers the mouse: the start button lights up under the pointer.
+    EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStart", 188, 8}));
+    MoveTo(Editor(), 200, 20);
+    EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStartMover", 188, 8}));
+}
+
+}  // namespace
+}  // namespace plug_e2e

@@ -1,0 +1,57 @@
+// Hints through the host's idle time: the control under the real pointer
+// gives its hint, and each change reaches the host once.
+#include "PlugInHost.h"
+
+namespace plug_e2e {
+namespace {
+
+class EditorHints : public EditorInHost {
+protected:
+    void SetUp() override {
+        EditorInHost::SetUp();
+        ShowEditorIn(host_);
+        hostObject_->ClearCalls();
+    }
+    void TearDown() override {
+        SetCursorPos(1000, 700);  // off every later test's windows
+        EditorInHost::TearDown();
+    }
+
+    // The hints the host is shown when it gives idle time with the pointer here.
+    std::vector<std::string> HintsAt(POINT client) {
+        POINT screen = client;
+        ClientToScreen(Editor(), &screen);
+        SetCursorPos(screen.x, screen.y);
+        Pump();
+        hostObject_->ClearCalls();
+        plug_->IdleTick();
+        std::vector<std::string> hints;
+        for (const THostCall& call : Calls()) {
+            EXPECT_EQ(call.kind, THostCall::Kind::ShowHintText) << call.ToString();
+            EXPECT_EQ(call.tag, kTag);
+            hints.push_back(call.text);
+        }
+        return hints;
+    }
+};
+
+TEST_F(EditorHints, IdleTimeShowsTheHintOfTheControlUnderThePointer) {
+    struct Case {
+        const char* where;
+        POINT at;
+        std::vector<std::string> hints;
+    };
+    const Case cases[] = {
+        {"the controller bar's visible row", {100, 122}, {"^b^aController"}},
+        {"elsewhere on that row", {30, 122}, {}},  // no change, nothing sent
+        {"the logo banner", {150, 110}, {""}},
+        {"the banner again", {200, 115}, {}},
+        {"the bar again", {200, 122}, {"^b^aController"}},
+        {"the speed scroll bar, which has no hint", {60, 90}, {""}},
+        {"the bare form", {170, 10}, {}},
+    };
+    for (const Case& c : cases) EXPECT_EQ(HintsAt(c.at), c.hints) << c.where;
+}
+
+}  // namespace
+}  // namespace plug_e2e

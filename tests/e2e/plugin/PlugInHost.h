@@ -1,0 +1,100 @@
+// The built module in a host made of real windows: loaded as a host loads it,
+// each instance reached only through its bytes and its operation table, the
+// editor driven with real mouse messages and read back from the screen.
+#pragma once
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/HostObject.h"
+#include "host/ModuleLoader.h"
+#include "host/Picture.h"
+
+// Host calls print as the host's log shows them.
+inline void PrintTo(const THostCall& call, std::ostream* out) { *out << call.ToString(); }
+
+namespace plug_e2e {
+
+// An instance as the host sees it: words at offsets, calls through the table.
+class TRawPlug {
+public:
+    explicit TRawPlug(void* object) : bytes_(static_cast<uint8_t*>(object)) {}
+
+    uint32_t Word(int offset) const;
+    HWND EditorWindow() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(Word(12))); }
+
+    void Destroy() const { Call<void>(0); }
+    int32_t HostCommand(int32_t command, int32_t index, int32_t value) const {
+        return Call<int32_t>(1, command, index, value);
+    }
+    void IdleTick() const { Call<void>(2); }
+    int32_t HandleParam(int32_t index, int32_t value, int32_t flags) const {
+        return Call<int32_t>(6, index, value, flags);
+    }
+
+private:
+    template <typename R, typename... A>
+    R Call(int entry, A... args) const {
+        using Fn = R(KESTRO_CALL*)(void*, A...);
+        auto* const* table = reinterpret_cast<void* const*>(static_cast<uintptr_t>(Word(0)));
+        return reinterpret_cast<Fn>(table[entry])(bytes_, args...);
+    }
+    uint8_t* bytes_;
+};
+
+// Dispatches what is queued now, or everything that comes for a while.
+void Pump();
+void PumpFor(int milliseconds);
+
+// A visible top-level window of the host's, at a screen place, 400 x 200.
+// Not activated: without a window manager Wine waits for one when an
+// activated window goes.
+HWND MakeHostWindow(int left, int top);
+
+// Mouse messages posted to a window at a client point, then dispatched.
+void MoveTo(HWND window, int x, int y);
+void ClickAt(HWND window, int x, int y);
+void RightClickAt(HWND window, int x, int y);
+
+// The first child window (at any depth) of a window class, or null.
+HWND ChildOfClass(HWND parent, const char* className);
+std::string ClassOf(HWND window);
+
+// What a window shows on screen now, painted up to date first.
+TPicture ScreenPicture(HWND window);
+COLORREF PixelOf(const TPicture& picture, int x, int y);
+// Keeps the picture in the working folder, to be looked at.
+void Keep(const TPicture& picture, const std::string& name);
+
+inline int32_t HandleValue(HWND window) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)); }
+
+// The tag the host gives every instance it makes.
+constexpr int32_t kTag = 11;
+
+// The module loaded, a host window on screen, and one instance whose host
+// object names that window as the host's main window. Each test shows the
+// editor where it needs it; the module is unloaded after each test.
+class EditorInHost : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    void ShowEditorIn(HWND parent) const;
+    HWND Editor() const { return plug_->EditorWindow(); }
+    const std::vector<THostCall>& Calls() const { return hostObject_->Calls(); }
+
+    std::optional<TPluginModule> module_;
+    HWND host_ = nullptr;
+    std::unique_ptr<THostObject> hostObject_;
+    std::optional<TRawPlug> plug_;
+};
+
+}  // namespace plug_e2e
