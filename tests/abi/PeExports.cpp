@@ -4,63 +4,24 @@
 // importing only DLLs that every Windows has.
 //
 //   PeExports FILE    prints what it found; exits 1 on any mismatch
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
+#include "host/ModuleExportRules.h"
 #include "host/ModuleImage.h"
-#include "tests/abi/PeImage.h"
+#include "host/PeImage.h"
 
 namespace {
-
-const std::string kModuleName = "KestroPlug.dll";
-const std::string kExportName = "CreatePlugInstance";
-constexpr uint32_t kExportOrdinal = 1;
-
-// The C and C++ run-times are linked statically, which leaves MinGW's code
-// needing kernel32 and msvcrt (the C library of every Windows); the toolkit's
-// win32 platform adds what it links: windows, painting, the common controls
-// and the multimedia timer. Any other DLL, libstdc++-6, libgcc_s_* and
-// libwinpthread-1 above all, would have to be shipped beside the module.
-const char* const kSystemDlls[] = {
-    "kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "winmm.dll",
-};
-
-// DLL names are compared as the loader does, ignoring case.
-bool IsSystemDll(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return std::find(std::begin(kSystemDlls), std::end(kSystemDlls), name) != std::end(kSystemDlls);
-}
 
 std::string Quoted(const std::string& text) { return '"' + text + '"'; }
 
 std::vector<std::string> Mismatches(const TPeImage& image) {
-    std::vector<std::string> found;
-    if (!image.HasExportDirectory)
-        found.push_back("no export directory");
-    else if (image.ModuleName != kModuleName)
-        found.push_back("module name " + Quoted(image.ModuleName) + ", expected " + Quoted(kModuleName));
-
-    if (image.Exports.size() != 1)
-        found.push_back(std::to_string(image.Exports.size()) + " exports, expected exactly 1");
-    auto entry = std::find_if(image.Exports.begin(), image.Exports.end(),
-                              [](const TPeExport& e) { return e.Name == kExportName; });
-    if (entry == image.Exports.end()) {
-        found.push_back("no export named " + Quoted(kExportName));
-    } else {
-        if (entry->Ordinal != kExportOrdinal)
-            found.push_back(Quoted(kExportName) + " at ordinal " + std::to_string(entry->Ordinal) +
-                            ", expected " + std::to_string(kExportOrdinal));
-        if (entry->Forwarded) found.push_back(Quoted(kExportName) + " is forwarded to another DLL");
-    }
-
-    for (const std::string& dll : image.Imports)
-        if (!IsSystemDll(dll)) found.push_back("imports " + Quoted(dll) + ", not a Windows system DLL");
+    std::vector<std::string> found = ModuleNameMismatches(image);
+    for (auto rule : {ExportMismatches, ImportMismatches})
+        for (const std::string& mismatch : rule(image)) found.push_back(mismatch);
     return found;
 }
 

@@ -1,4 +1,4 @@
-#include "tests/abi/PeImage.h"
+#include "host/PeImage.h"
 
 namespace {
 
