@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -138,4 +139,14 @@ double ParseNumber(const std::string& what, const std::string& text, double min,
         Usage(what + ": " + text + " is out of range (" + Decimal(min) + " to " + Decimal(max) +
               ")");
     return value;
+}
+
+void RequireFolderOf(const std::string& option, const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::error_code error;
+    if (path.empty() || std::filesystem::is_directory(path, error))
+        throw TCommandError(ExitFailure, option + ": '" + path + "' is not a file name");
+    if (!folder.empty() && !std::filesystem::is_directory(folder, error))
+        throw TCommandError(ExitFailure,
+                            option + ": cannot write '" + path + "': no folder '" + folder.string() + "'");
 }

@@ -69,3 +69,7 @@ struct TCommand {
 // TCommandError(ExitUsage) naming what was being parsed.
 int32_t ParseInteger(const std::string& what, const std::string& text, int64_t min, int64_t max);
 double ParseNumber(const std::string& what, const std::string& text, double min, double max);
+
+// A file the command is to write: its folder must exist. Throws
+// TCommandError(ExitFailure) naming the option.
+void RequireFolderOf(const std::string& option, const std::string& path);

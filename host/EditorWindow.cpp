@@ -1,5 +1,7 @@
 #include "host/EditorWindow.h"
 
+#include <algorithm>
+
 #include "host/CommandLine.h"
 
 namespace {
@@ -7,6 +9,7 @@ namespace {
 const char kFrameClass[] = "KestroHostFrame";
 const char kAreaClass[] = "KestroHostEditorArea";
 constexpr int kMargin = 8;
+constexpr int kPanelGap = 6;
 // The editor's size until the plugin shows one.
 constexpr SIZE kDefaultEditor = {286, 123};
 // On screen as a whole, so that a picture of the editor is complete.
@@ -31,15 +34,15 @@ void RegisterClasses(WNDPROC frameProc) {
     registered = true;
 }
 
-SIZE FrameSizeFor(SIZE editor) {
-    RECT rect{0, 0, editor.cx + 2 * kMargin, editor.cy + 2 * kMargin};
+SIZE FrameSizeFor(SIZE content) {
+    RECT rect{0, 0, content.cx + 2 * kMargin, content.cy + 2 * kMargin};
     AdjustWindowRect(&rect, kFrameStyle, FALSE);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 
 }  // namespace
 
-TEditorWindow::TEditorWindow(const std::string& title) {
+TEditorWindow::TEditorWindow(const std::string& title) : editor_(kDefaultEditor) {
     RegisterClasses(FrameProc);
     SIZE size = FrameSizeFor(kDefaultEditor);
     frame_ = CreateWindowExA(0, kFrameClass, title.c_str(), kFrameStyle, kPlace.x, kPlace.y,
@@ -63,9 +66,29 @@ TEditorWindow::~TEditorWindow() { DestroyWindow(frame_); }
 void TEditorWindow::FitTo(HWND editor) {
     RECT rect;
     if (!GetWindowRect(editor, &rect)) return;
-    SIZE size{rect.right - rect.left, rect.bottom - rect.top};
-    SetWindowPos(area_, nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER);
-    SIZE frame = FrameSizeFor(size);
+    editor_ = {rect.right - rect.left, rect.bottom - rect.top};
+    Layout();
+}
+
+void TEditorWindow::DockBelow(HWND panel, SIZE least) {
+    panels_.push_back({panel, least});
+    Layout();
+}
+
+void TEditorWindow::Layout() {
+    SIZE content = editor_;
+    for (const TPanel& panel : panels_) {
+        content.cx = std::max(content.cx, panel.least.cx);
+        content.cy += kPanelGap + panel.least.cy;
+    }
+    SetWindowPos(area_, nullptr, 0, 0, editor_.cx, editor_.cy, SWP_NOMOVE | SWP_NOZORDER);
+    int top = kMargin + editor_.cy;
+    for (const TPanel& panel : panels_) {
+        top += kPanelGap;
+        SetWindowPos(panel.window, nullptr, kMargin, top, content.cx, panel.least.cy, SWP_NOZORDER);
+        top += panel.least.cy;
+    }
+    SIZE frame = FrameSizeFor(content);
     SetWindowPos(frame_, nullptr, 0, 0, frame.cx, frame.cy, SWP_NOMOVE | SWP_NOZORDER);
 }
 

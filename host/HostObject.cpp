@@ -7,9 +7,7 @@
 
 #include "sdk/Def.h"
 
-namespace {
-
-const char* MessageName(int32_t message) {
+const char* HostMessageName(int32_t message) {
     switch (message) {
         case HM_ParamMenuChoice: return "HM_ParamMenuChoice";
         case HM_ParamMenuEntry: return "HM_ParamMenuEntry";
@@ -18,7 +16,7 @@ const char* MessageName(int32_t message) {
     }
 }
 
-const char* KindName(THostCall::Kind kind) {
+const char* HostCallKindName(THostCall::Kind kind) {
     switch (kind) {
         case THostCall::Kind::HostMessage: return "HostMessage";
         case THostCall::Kind::NotifyParamChanged: return "NotifyParamChanged";
@@ -28,6 +26,8 @@ const char* KindName(THostCall::Kind kind) {
     }
     return "?";
 }
+
+namespace {
 
 // Quotes a text so that a line stays one line and shows what was sent.
 std::string Quoted(const std::string& text) {
@@ -68,11 +68,11 @@ std::string Field(const char* name, int32_t value) {
 }  // namespace
 
 std::string THostCall::ToString() const {
-    std::string line = KindName(kind);
+    std::string line = HostCallKindName(kind);
     line += Field("tag", tag);
     switch (kind) {
         case Kind::HostMessage: {
-            const char* name = MessageName(message);
+            const char* name = HostMessageName(message);
             line += " msg=";
             line += name ? std::string(name) + "(" + std::to_string(message) + ")"
                          : std::to_string(message);

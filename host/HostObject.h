@@ -31,6 +31,11 @@ struct THostCall {
     bool operator==(const THostCall&) const = default;
 };
 
+// "NotifyControllerValue" and so on; "HM_QueryText" and so on, or null for
+// a message the host does not know.
+const char* HostCallKindName(THostCall::Kind kind);
+const char* HostMessageName(int32_t message);
+
 class THostObject {
 public:
     explicit THostObject(TWindowHandle appWindow = 0);

@@ -2,23 +2,48 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 
-void DeliverQueued() {
+// However busy the queue, the loop looks up from it this often to see
+// whether it should end.
+constexpr ULONGLONG kLongestBatchMs = 10;
+
+// Returns true when it found the queue empty.
+bool DeliverQueued() {
+    const ULONGLONG until = GetTickCount64() + kLongestBatchMs;
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         TranslateMessage(&message);
         DispatchMessageA(&message);
+        if (GetTickCount64() >= until) return false;
     }
+    return true;
 }
 
 }  // namespace
 
-void PumpMessages(double seconds, const std::function<bool()>& stop) {
-    ULONGLONG end = GetTickCount64() + ULONGLONG(seconds * 1000.0);
-    DeliverQueued();
-    for (ULONGLONG now = GetTickCount64(); now < end && !stop(); now = GetTickCount64()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, DWORD(end - now), QS_ALLINPUT);
-        DeliverQueued();
+void PumpMessages(double seconds, const std::function<bool()>& stop,
+                  const std::function<void()>& idle) {
+    const ULONGLONG end = GetTickCount64() + ULONGLONG(seconds * 1000.0);
+    ULONGLONG nextIdle = 0;
+    for (;;) {
+        const bool empty = DeliverQueued();
+        const ULONGLONG now = GetTickCount64();
+        if (stop()) return;
+        if (now >= end) {
+            if (empty || now >= end + kLongestDrainMs) return;
+            continue;
+        }
+        if (!empty) continue;
+        if (idle && now >= nextIdle) {
+            idle();
+            nextIdle = now + kIdlePeriodMs;
+        }
+        const ULONGLONG wake = idle ? std::min(end, nextIdle) : end;
+        // Woken by any message, including those posted by other threads.
+        MsgWaitForMultipleObjectsEx(0, nullptr, DWORD(wake > now ? wake - now : 0), QS_ALLINPUT,
+                                    MWMO_INPUTAVAILABLE);
     }
 }

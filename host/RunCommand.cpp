@@ -2,159 +2,232 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cstdint>
 #include <cstdio>
-#include <fstream>
-#include <functional>
+#include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
+#include "host/CallLog.h"
+#include "host/ControllerStream.h"
+#include "host/EditorDriver.h"
 #include "host/EditorWindow.h"
+#include "host/HostClock.h"
 #include "host/HostObject.h"
+#include "host/HostOptions.h"
+#include "host/MemoryStream.h"
 #include "host/MessagePump.h"
 #include "host/PlugInstance.h"
 #include "host/PngWriter.h"
+#include "host/ProgressLine.h"
+#include "host/RunOptions.h"
+#include "host/RunSummary.h"
 #include "host/ScreenCapture.h"
+#include "host/ShownEditor.h"
+#include "host/StreamPlot.h"
+#include "host/StreamRecorder.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr double kMostSeconds = 24 * 3600;
-
-struct TRunOptions {
-    int32_t tag = 1;
-    std::optional<std::string> queryText;  // none: the host's default
-    bool noQueryText = false;
-    std::vector<THostObject::TMenuEntry> menu;
-    bool show = false;
-    std::string picture;
-    double seconds = 0;
-    std::string log;
-};
-
-int32_t ParseMenuFlags(const std::string& text) {
-    if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
-        return ParseInteger("--menu flags", text, INT32_MIN, INT32_MAX);
-    int32_t flags = 0;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t comma = std::min(text.find(',', from), text.size());
-        std::string name = text.substr(from, comma - from);
-        if (name == "disabled")
-            flags |= MEF_Disabled;
-        else if (name == "checked")
-            flags |= MEF_Checked;
-        else
-            throw TCommandError(ExitUsage, "--menu: unknown flag '" + name +
-                                               "' (a number, or disabled and checked with commas)");
-        from = comma + 1;
-    }
-    return flags;
+// Read whole before anything runs, so an unreadable file ends nothing midway.
+std::unique_ptr<TMemoryStream> ReadState(const std::string& path) {
+    if (path.empty()) return nullptr;
+    auto state = std::make_unique<TMemoryStream>();
+    std::string error;
+    if (!state->LoadFile(path, error)) throw TCommandError(ExitFailure, "--load-state: " + error);
+    return state;
 }
 
-// CAPTION[:FLAGS]; a caption that holds a colon needs the FLAGS part.
-THostObject::TMenuEntry ParseMenuEntry(const std::string& text) {
-    size_t colon = text.rfind(':');
-    if (colon == std::string::npos) return {text, 0};
-    return {text.substr(0, colon), ParseMenuFlags(text.substr(colon + 1))};
-}
+std::string Bytes(size_t count) { return std::to_string(count) + (count == 1 ? " byte" : " bytes"); }
 
-TRunOptions ReadOptions(const TArguments& arguments) {
-    TRunOptions options;
-    options.tag = arguments.Integer("tag", options.tag, INT32_MIN, INT32_MAX);
-    if (arguments.Has("query-text") && arguments.Has("no-query-text"))
-        throw TCommandError(ExitUsage, "--query-text and --no-query-text exclude each other");
-    options.noQueryText = arguments.Has("no-query-text");
-    if (arguments.Has("query-text")) options.queryText = arguments.Text("query-text", "");
-    for (const std::string& entry : arguments.All("menu"))
-        options.menu.push_back(ParseMenuEntry(entry));
-    options.picture = arguments.Text("picture", "");
-    options.show = arguments.Has("show") || !options.picture.empty();
-    options.seconds = arguments.Number("seconds", 0, 0, kMostSeconds);
-    options.log = arguments.Text("log", "");
-    return options;
-}
-
-// Each line goes to stdout as it happens, and to the log file if there is one.
-class TTrace {
+// One run of the session: everything the host calls and receives in it.
+class TRunSession {
 public:
-    explicit TTrace(const std::string& logPath) {
-        if (logPath.empty()) return;
-        log_.open(logPath, std::ios::trunc);
-        if (!log_) throw TCommandError(ExitFailure, "cannot write the log '" + logPath + "'");
+    TRunSession(const TArguments& arguments, const TRunOptions& options)
+        : options_(options),
+          state_(ReadState(options.loadState)),
+          recorder_(options.csv),
+          log_(arguments.Text("log", "")),
+          module_(arguments.positional[0]),
+          stream_([this](const TStreamRow& row) { recorder_.Add(row); }) {
+        if (options_.NeedsEditor()) window_.emplace("kestro-host: " + module_.Path());
+        host_.emplace(window_ ? HandleOf(window_->Frame()) : 0);
+        SetHostAnswers(arguments, *host_);
+        host_->OnCall = [this](const THostCall& call) { Received(call); };
+        if (options_.ticks) stream_.StopAfter(*options_.ticks);
+        report_.module = module_.Path();
+        report_.shape = options_.editor.shape;
     }
-    void Line(const std::string& line) {
-        std::printf("%s\n", line.c_str());
-        std::fflush(stdout);
-        if (log_.is_open()) log_ << line << '\n' << std::flush;
+
+    void Run(int32_t tag) {
+        log_.Step("CreatePlugInstance tag=" + std::to_string(tag));
+        const double created = NowMs();
+        plug_.emplace(module_, host_->Host(), tag);
+        LoadState();
+        if (window_) {
+            editor_.emplace(Plug(), *window_, log_);
+            driver_.emplace(editor_->Editor());
+        }
+        Prepare();
+        std::optional<double> startMs = Start();
+        Oscillate();
+        if (!options_.picture.empty()) WritePicture();
+        if (startMs) Stop(*startMs);
+        Finish();
+        driver_.reset();
+        editor_.reset();
+        log_.Step("DestroyInstance");
+        plug_.reset();
+        host_->ClearCalls();
+        stream_.Finish();
+        recorder_.Finish(created);
+        WriteOutputs();
+        PrintRunSummary(report_);
     }
-    // The host's own steps, set apart from the calls it receives.
-    void Step(const std::string& step) { Line("# " + step); }
 
 private:
-    std::ofstream log_;
-};
+    TKestroPlug* Plug() const { return plug_->Plug(); }
 
-TWindowHandle HandleOf(HWND window) { return TWindowHandle(reinterpret_cast<uintptr_t>(window)); }
-
-// The editor shown in the host's window; hidden again however the run ends.
-class TShownEditor {
-public:
-    TShownEditor(TKestroPlug* plug, TEditorWindow& window, TTrace& trace)
-        : plug_(plug), trace_(trace) {
-        trace_.Step("HostCommand CMD_ShowEditor (show)");
-        plug_->HostCommand(CMD_ShowEditor, 0, int32_t(HandleOf(window.EditorParent())));
-        window.FitTo(Editor());
-        window.Show();
+    void Received(const THostCall& call) {
+        log_.Call(call);
+        report_.calls.Count(call);
+        stream_.Feed(call, NowMs());
+        if (stream_.Full() && !endMs_) endMs_ = NowMs();
     }
-    ~TShownEditor() {
-        trace_.Step("HostCommand CMD_ShowEditor (hide)");
-        plug_->HostCommand(CMD_ShowEditor, 0, 0);
+
+    void LoadState() {
+        if (!state_) return;
+        log_.Step("PersistState load " + options_.loadState + " (" + Bytes(state_->Bytes.size()) + ")");
+        Plug()->PersistState(state_.get(), 0);
+        report_.stateLines.push_back("loaded from " + options_.loadState + " (" +
+                                     Bytes(state_->Bytes.size()) + ")");
     }
-    HWND Editor() const { return reinterpret_cast<HWND>(uintptr_t(plug_->EditorWindow)); }
 
-private:
-    TKestroPlug* plug_;
-    TTrace& trace_;
+    void Prepare() {
+        if (driver_) {
+            options_.editor.Prepare(*driver_, log_);
+            report_.speed = driver_->Speed();
+        }
+        for (const TParamRequest& request : options_.sets) {
+            log_.Step("HandleParam(0, " + std::to_string(request.value) + ", " + ParamFlagsText(request.flags) + ")");
+            report_.sets.push_back({request, Plug()->HandleParam(0, request.value, request.flags)});
+        }
+    }
+
+    // The start press, when asked for; times count from it.
+    std::optional<double> Start() {
+        if (!options_.editor.start) return std::nullopt;
+        log_.Step("start pressed");
+        double startMs = NowMs();
+        recorder_.SetOrigin(startMs);
+        driver_->Start();
+        return startMs;
+    }
+
+    void Oscillate() {
+        TProgressLine progress(options_.seconds);
+        const double from = NowMs();
+        PumpMessages(
+            options_.ticks && !options_.seconds ? kForever : options_.seconds,
+            [this] { return stream_.Full() || (window_ && window_->CloseRequested()); },
+            [&] {
+                Plug()->IdleTick();
+                host_->ClearCalls();  // counted as they came; a long run keeps no list
+                log_.Flush();
+                progress.Update((NowMs() - from) / 1000, std::to_string(stream_.Moves()) + " ticks");
+            });
+        progress.Clear();
+    }
+
+    void WritePicture() {
+        TPicture picture = CapturePaintedWindow(editor_->Editor());
+        WritePng(options_.picture, picture);
+        log_.Step("picture " + options_.picture);
+        report_.written.push_back(options_.picture + " (the editor, " + std::to_string(picture.width) + "x" +
+                                  std::to_string(picture.height) + ")");
+    }
+
+    // The run lasts until the stop press (or the last tick asked for).
+    void Stop(double startMs) {
+        report_.started = true;
+        report_.runSeconds = (endMs_.value_or(NowMs()) - startMs) / 1000;
+        report_.ticks = stream_.Moves();
+        log_.Step("stop pressed");
+        driver_->Stop();
+    }
+
+    void Finish() {
+        if (options_.get) {
+            log_.Step("HandleParam(0, 0, " + ParamFlagsText(PF_GetValue) + ")");
+            report_.got = Plug()->HandleParam(0, 0, PF_GetValue);
+        }
+        if (!options_.saveState.empty()) {
+            TMemoryStream saved;
+            log_.Step("PersistState save " + options_.saveState);
+            Plug()->PersistState(&saved, 1);
+            std::string error;
+            if (!saved.SaveFile(options_.saveState, error)) throw TCommandError(ExitFailure, "--save-state: " + error);
+            report_.stateLines.push_back("saved to " + options_.saveState + " (" + Bytes(saved.Bytes.size()) + ")");
+        }
+    }
+
+    void WriteOutputs() {
+        report_.stream = Summarize(recorder_.Points());
+        if (const TStreamCsv* csv = recorder_.Csv())
+            report_.written.insert(report_.written.begin(),
+                                   csv->Path() + " (" + std::to_string(csv->Rows()) + " rows)");
+        if (options_.plot.empty()) return;
+        TPlotSpan span{0, report_.runSeconds * 1000};
+        if (!recorder_.Points().empty()) {
+            span.fromMs = std::min(0.0, recorder_.Points().front().timeMs);
+            span.toMs = std::max(span.toMs, recorder_.Points().back().timeMs);
+        }
+        WritePng(options_.plot, DrawStreamPlot(recorder_.Points(), span, PlotTitle(), PlotSubtitle()));
+        report_.written.insert(report_.written.begin() + (recorder_.Csv() ? 1 : 0), options_.plot + " (the plot)");
+    }
+
+    std::string PlotTitle() const {
+        std::string oscillator = OscillatorText(report_);
+        oscillator[0] = char(std::toupper(static_cast<unsigned char>(oscillator[0])));
+        return oscillator + ": the controller stream";
+    }
+
+    std::string PlotSubtitle() const {
+        const TStreamSummary s = Summarize(recorder_.Points());
+        char text[256];
+        std::snprintf(text, sizeof text, "%zu values in %.2f s", s.values, report_.runSeconds);
+        std::string subtitle = text;
+        if (s.cycles) {
+            std::snprintf(text, sizeof text, ", %d whole cycles of %.3f s", s.cycles, s.cycleMs / 1000);
+            subtitle += text;
+        }
+        return subtitle + ", as " + std::filesystem::path(module_.Path()).filename().string() +
+               " sent it to the host";
+    }
+
+    static constexpr double kForever = 24 * 3600;
+
+    const TRunOptions& options_;
+    std::unique_ptr<TMemoryStream> state_;
+    TStreamRecorder recorder_;
+    TCallLog log_;
+    TPluginModule module_;
+    std::optional<TEditorWindow> window_;
+    std::optional<THostObject> host_;
+    TControllerStream stream_;
+    // Declared in the order they go: the editor and the hand on it before the instance.
+    std::optional<TPlugInstance> plug_;
+    std::optional<TShownEditor> editor_;
+    std::optional<TEditorDriver> driver_;  // a user's hand on the editor
+    std::optional<double> endMs_;
+    TRunReport report_;
 };
-
-void WritePicture(HWND frame, const TShownEditor& editor, const std::string& path, TTrace& trace) {
-    // Everything painted and on screen before the pixels are read.
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    PumpMessages(0, [] { return false; });
-    GdiFlush();
-    TPicture picture = CaptureWindowFromScreen(editor.Editor());
-    WritePng(path, picture);
-    trace.Step("picture " + path + " (" + std::to_string(picture.width) + "x" +
-               std::to_string(picture.height) + ")");
-}
 
 int Run(const TArguments& arguments) {
-    TRunOptions options = ReadOptions(arguments);
-    TTrace trace(options.log);
-    TPluginModule module(arguments.positional[0]);
-    std::optional<TEditorWindow> window;
-    if (options.show) window.emplace("kestro-host: " + module.Path());
-
-    THostObject host(window ? HandleOf(window->Frame()) : 0);
-    if (options.noQueryText)
-        host.QueryText.reset();
-    else if (options.queryText)
-        host.QueryText = options.queryText;
-    host.MenuEntries = options.menu;
-    host.OnCall = [&trace](const THostCall& call) { trace.Line(call.ToString()); };
-
-    trace.Step("CreatePlugInstance tag=" + std::to_string(options.tag));
-    {
-        TPlugInstance plug(module, host.Host(), options.tag);
-        std::optional<TShownEditor> editor;
-        if (window) editor.emplace(plug.Plug(), *window, trace);
-        PumpMessages(options.seconds, [&] { return window && window->CloseRequested(); });
-        if (!options.picture.empty()) WritePicture(window->Frame(), *editor, options.picture, trace);
-        editor.reset();
-        trace.Step("DestroyInstance");
-    }
+    TRunOptions options = ReadRunOptions(arguments);
+    int32_t tag = HostTag(arguments);
+    TRunSession(arguments, options).Run(tag);
     return ExitOk;
 }
 
@@ -164,21 +237,13 @@ const TCommand& RunCommand() {
     static const TCommand command{
         {"run",
          {"MODULE"},
-         "Loads MODULE, makes one instance and prints every call it makes to the host, one line\n"
-         "each, as it arrives. Lines starting with '#' are the host's own steps.",
-         {
-             {"tag", "N", "the host tag of the instance (default 1)"},
-             {"query-text", "TEXT", "the answer to HM_QueryText (default \"kestro-host\")"},
-             {"no-query-text", "", "answer HM_QueryText with no text (0)"},
-             {"menu", "CAPTION[:FLAGS]",
-              "a host entry for the parameter menu; FLAGS is a number\n"
-              "or disabled,checked; a caption with ':' needs FLAGS",
-              true},
-             {"show", "", "show the editor in a window of the host's own"},
-             {"seconds", "S", "run the message loop for S seconds (default 0)"},
-             {"picture", "FILE.png", "write a picture of the editor as shown (implies --show)"},
-             {"log", "FILE", "write the lines to FILE as well"},
-         }},
+         "Runs one instance through a scripted session and prints a summary.\n\n"
+         "Loads MODULE and makes one instance. The editor is shown and worked as a user works\n"
+         "it (pointer moves, presses and releases on its windows), the controller stream the\n"
+         "plugin sends is recorded, and a summary is printed at the end. The steps, in order:\n"
+         "--load-state, --speed, --shape, --set, --start, the run (--seconds, --ticks),\n"
+         "--picture, stop, --get, --save-state.",
+         RunOptionSpecs()},
         Run};
     return command;
 }

@@ -1,5 +1,6 @@
-// `kestro-host run MODULE [options]`: one instance through a session, with
-// every host call printed as it arrives.
+// `kestro-host run MODULE [options]`: a scripted session with one instance.
+// The editor is worked through its own windows as a user works it, the
+// controller stream recorded, and a summary printed at the end.
 #pragma once
 
 #include "host/CommandLine.h"

@@ -4,12 +4,26 @@
 #include <string>
 
 #include "host/CommandLine.h"
+#include "host/MessagePump.h"
 
 namespace {
 
 [[noreturn]] void Fail(const std::string& what) {
     throw TCommandError(ExitFailure, "cannot capture the editor: " + what);
 }
+
+// A window above all others while this lives.
+class TOnTop {
+public:
+    explicit TOnTop(HWND window) : window_(window) { SetWindowPos(window_, HWND_TOPMOST, 0, 0, 0, 0, kOnlyOrder); }
+    ~TOnTop() { SetWindowPos(window_, HWND_NOTOPMOST, 0, 0, 0, 0, kOnlyOrder); }
+    TOnTop(const TOnTop&) = delete;
+    TOnTop& operator=(const TOnTop&) = delete;
+
+private:
+    static constexpr UINT kOnlyOrder = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE;
+    HWND window_;
+};
 
 }  // namespace
 
@@ -51,4 +65,16 @@ TPicture CaptureWindowFromScreen(HWND window) {
     ReleaseDC(nullptr, screen);
     if (!copied) Fail("copying from the screen failed (error " + std::to_string(GetLastError()) + ")");
     return picture;
+}
+
+TPicture CapturePaintedWindow(HWND window) {
+    HWND top = GetAncestor(window, GA_ROOT);
+    if (!top) top = window;
+    // Above every other window for the moment of the copy: the screen's
+    // pixels are what is taken.
+    TOnTop onTop(top);
+    RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+    PumpMessages(0, [] { return false; });
+    GdiFlush();
+    return CaptureWindowFromScreen(window);
 }

@@ -8,3 +8,6 @@
 #include "host/Picture.h"
 
 TPicture CaptureWindowFromScreen(HWND window);
+
+// The same once every window of the thread has painted what is pending.
+TPicture CapturePaintedWindow(HWND window);

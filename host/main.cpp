@@ -6,15 +6,17 @@
 #include <string>
 #include <vector>
 
+#include "host/CallLog.h"
 #include "host/CommandLine.h"
 #include "host/InfoCommand.h"
 #include "host/RunCommand.h"
+#include "host/ShowCommand.h"
 
 namespace {
 
 const char kProgram[] = "kestro-host";
 
-const TCommand* const kCommands[] = {&InfoCommand(), &RunCommand()};
+const TCommand* const kCommands[] = {&InfoCommand(), &RunCommand(), &ShowCommand()};
 
 std::string ToolHelp() {
     std::string text = std::string("Usage: ") + kProgram +
@@ -28,7 +30,9 @@ std::string ToolHelp() {
         text += "  " + head + std::string(head.size() < 14 ? 14 - head.size() : 1, ' ') +
                 summary + "\n";
     }
-    return text + "\nRun '" + kProgram + " MODE --help' for the options of a mode.\n";
+    return text + "\nExamples:\n  " + kProgram +
+           " run KestroPlug.dll --shape triangle --speed 200 --start --seconds 5 --plot plot.png\n  " +
+           kProgram + " show KestroPlug.dll\n\nRun '" + kProgram + " MODE --help' for the options of a mode.\n";
 }
 
 // A fault anywhere, the plugin included, ends the process with a report
@@ -41,6 +45,7 @@ LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
                            static_cast<LPCSTR>(record.ExceptionAddress), &owner))
         GetModuleFileNameA(owner, module, sizeof module);
+    TCallLog::FlushAll();
     std::fflush(stdout);
     std::fprintf(stderr, "%s: fatal: exception 0x%08lx at %p in %s\n", kProgram,
                  static_cast<unsigned long>(record.ExceptionCode), record.ExceptionAddress, module);

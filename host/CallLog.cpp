@@ -1,0 +1,63 @@
+#include "host/CallLog.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "host/CommandLine.h"
+
+namespace {
+
+std::vector<TCallLog*>& OpenLogs() {
+    static std::vector<TCallLog*> logs;
+    return logs;
+}
+
+}  // namespace
+
+TCallLog::TCallLog(const std::string& path) {
+    if (path.empty()) return;
+    if (path == "-") {
+        out_ = stdout;
+    } else {
+        out_ = std::fopen(path.c_str(), "w");
+        if (!out_) throw TCommandError(ExitFailure, "cannot write the log '" + path + "'");
+        ownsFile_ = true;
+    }
+    OpenLogs().push_back(this);
+}
+
+TCallLog::~TCallLog() {
+    if (!out_) return;
+    auto& logs = OpenLogs();
+    logs.erase(std::remove(logs.begin(), logs.end(), this), logs.end());
+    if (ownsFile_)
+        std::fclose(out_);
+    else
+        std::fflush(out_);
+}
+
+void TCallLog::Call(const THostCall& call) {
+    if (!out_) return;
+    Line(call.ToString());
+    // The host ends the process right after such a call.
+    if (call.kind == THostCall::Kind::UnexpectedEntry) Flush();
+}
+
+void TCallLog::Step(const std::string& step) {
+    if (!out_) return;
+    Line("# " + step);
+    Flush();
+}
+
+void TCallLog::Flush() {
+    if (out_) std::fflush(out_);
+}
+
+void TCallLog::FlushAll() {
+    for (TCallLog* log : OpenLogs()) log->Flush();
+}
+
+void TCallLog::Line(const std::string& line) {
+    std::fputs(line.c_str(), out_);
+    std::fputc('\n', out_);
+}

@@ -1,0 +1,130 @@
+#include "host/RunOptions.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+
+#include "host/HostOptions.h"
+#include "sdk/Def.h"
+
+namespace {
+
+constexpr double kMostSeconds = 24 * 3600;
+
+struct TFlagName {
+    const char* word;   // on the command line
+    const char* name;   // in the interface
+    int32_t flag;
+};
+
+constexpr TFlagName kParamFlags[] = {
+    {"set", "PF_SetValue", PF_SetValue},
+    {"get", "PF_GetValue", PF_GetValue},
+    {"hint", "PF_ShowHint", PF_ShowHint},
+    {"control", "PF_SetControl", PF_SetControl},
+    {"fullrange", "PF_FromFullRange", PF_FromFullRange},
+    {"nocontroller", "PF_NoControllerOut", PF_NoControllerOut},
+};
+
+// A number, or flag words joined by commas.
+int32_t ParseParamFlags(const std::string& text) {
+    if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))
+        return ParseInteger("--set flags", text, INT32_MIN, UINT32_MAX);
+    int32_t flags = 0;
+    size_t from = 0;
+    while (from <= text.size()) {
+        size_t comma = std::min(text.find(',', from), text.size());
+        std::string word = text.substr(from, comma - from);
+        auto found = std::find_if(std::begin(kParamFlags), std::end(kParamFlags),
+                                  [&](const TFlagName& f) { return word == f.word; });
+        if (found == std::end(kParamFlags))
+            throw TCommandError(ExitUsage, "--set: unknown flag '" + word +
+                                               "' (a number, or set, get, hint, control, fullrange "
+                                               "and nocontroller with commas)");
+        flags |= found->flag;
+        from = comma + 1;
+    }
+    return flags;
+}
+
+// VALUE[:FLAGS]; without FLAGS a host's plain set: store, send, move the control.
+TParamRequest ParseParamRequest(const std::string& text) {
+    size_t colon = text.find(':');
+    TParamRequest request;
+    request.value = ParseInteger("--set", text.substr(0, colon), INT32_MIN, INT32_MAX);
+    request.flags = colon == std::string::npos ? PF_SetValue | PF_SetControl
+                                               : ParseParamFlags(text.substr(colon + 1));
+    return request;
+}
+
+void CheckCombination(const TRunOptions& options, const TArguments& arguments) {
+    if (options.ticks && !options.editor.start) throw TCommandError(ExitUsage, "--ticks needs --start");
+    if (options.ticks && options.editor.speed == lfo_editor::kSlowest && !arguments.Has("seconds"))
+        throw TCommandError(ExitUsage, "--ticks at speed 0 never ends: give --seconds as well");
+}
+
+}  // namespace
+
+std::string ParamFlagsText(int32_t flags) {
+    char hex[16];
+    std::snprintf(hex, sizeof hex, "0x%x", unsigned(flags));
+    std::string names;
+    int32_t known = 0;
+    for (const TFlagName& f : kParamFlags) {
+        if (!(flags & f.flag)) continue;
+        names += (names.empty() ? "" : "|") + std::string(f.name);
+        known |= f.flag;
+    }
+    if (flags & ~known) names += (names.empty() ? "" : "|") + std::string("other bits");
+    return std::string(hex) + (names.empty() ? "" : " (" + names + ")");
+}
+
+TRunOptions ReadRunOptions(const TArguments& arguments) {
+    TRunOptions options;
+    options.editor = ReadEditorActions(arguments);
+    options.seconds = arguments.Number("seconds", 0, 0, kMostSeconds);
+    if (arguments.Has("ticks")) options.ticks = arguments.Integer("ticks", 0, 1, INT32_MAX);
+    for (const std::string& request : arguments.All("set")) options.sets.push_back(ParseParamRequest(request));
+    options.get = arguments.Has("get");
+    options.loadState = arguments.Text("load-state", "");
+    options.saveState = arguments.Text("save-state", "");
+    options.csv = arguments.Text("csv", "");
+    options.plot = arguments.Text("plot", "");
+    options.picture = arguments.Text("picture", "");
+    options.show = arguments.Has("show");
+    CheckCombination(options, arguments);
+    for (const auto& [option, path] : {std::pair{"--save-state", options.saveState},
+                                       {"--csv", options.csv},
+                                       {"--plot", options.plot},
+                                       {"--picture", options.picture}})
+        if (!path.empty()) RequireFolderOf(option, path);
+    return options;
+}
+
+std::vector<TOptionSpec> RunOptionSpecs() {
+    std::vector<TOptionSpec> options = EditorActionSpecs();
+    options.back().help += "; stop it at the end";
+    std::vector<TOptionSpec> own = {
+        {"show", "", "show the editor in a window of the host's own"},
+        {"seconds", "S", "let the session run S seconds (default 0)"},
+        {"ticks", "N", "with --start: end the run after N ticks, a tick being one\n"
+                       "move the plugin reports (NotifyParamChanged); --seconds\n"
+                       "still ends it sooner"},
+        {"set", "VALUE[:FLAGS]",
+         "HandleParam(0, VALUE, FLAGS) before the start; FLAGS a number\n"
+         "or set,get,hint,control,fullrange,nocontroller (default\n"
+         "set,control: store, send and move the control)",
+         true},
+        {"get", "", "HandleParam(0, 0, PF_GetValue) at the end; print the value"},
+        {"load-state", "FILE", "restore the instance from FILE (PersistState) first"},
+        {"save-state", "FILE", "save the instance into FILE (PersistState) at the end"},
+        {"csv", "FILE", "write the controller stream: time_ms (from the start),\n"
+                        "controller_value, position, hint; one row per value"},
+        {"plot", "FILE.png", "write a plot of the controller stream"},
+        {"picture", "FILE.png", "write a picture of the editor as shown, taken at the end\n"
+                                "of the run (implies --show)"},
+    };
+    options.insert(options.end(), own.begin(), own.end());
+    for (TOptionSpec& option : HostOptionSpecs()) options.push_back(option);
+    return options;
+}
