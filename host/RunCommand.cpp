@@ -153,6 +153,7 @@ private:
         report_.started = true;
         report_.runSeconds = (endMs_.value_or(NowMs()) - startMs) / 1000;
         report_.ticks = stream_.Moves();
+        stream_.StopAfter(stream_.Moves());  // what the last ticks send is not part of the run
         log_.Step("stop pressed");
         driver_->Stop();
     }

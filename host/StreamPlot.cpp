@@ -14,7 +14,7 @@ namespace {
 // Drawn at twice the size, then halved: GDI draws no smooth lines itself.
 constexpr int kScale = 2;
 constexpr int kWidth = 960, kHeight = 480;
-constexpr RECT kMargins = {84, 70, 28, 58};  // left, top, right, bottom
+constexpr RECT kMargins = {84, 70, 52, 58};  // left, top, right, bottom
 const char kFace[] = "Tahoma";
 
 constexpr COLORREF kInk = RGB(34, 34, 34);
@@ -83,10 +83,13 @@ std::string Seconds(double ms, double stepMs) {
 void DrawValueAxis(HDC dc, const TStreamFrame& f) {
     TGdiObject font(dc, Font(12, FW_NORMAL));
     TGdiObject pen(dc, CreatePen(PS_SOLID, S(1), kGrid));
-    for (int32_t value : {0, 16384, 32768, 49152, kTopControllerValue}) {
+    // Controller values at the left, the share of the range at the right.
+    for (int quarter = 0; quarter <= 4; ++quarter) {
+        int32_t value = std::min(quarter * 16384, kTopControllerValue);
         int y = f.Y(value);
         Line(dc, f.area.left, y, f.area.right, y);
         Text(dc, f.area.left - S(8), y - S(7), std::to_string(value), TA_RIGHT | TA_TOP, kMuted);
+        Text(dc, f.area.right + S(8), y - S(7), std::to_string(quarter * 25) + "%", TA_LEFT | TA_TOP, kMuted);
     }
     TGdiObject title(dc, Font(13, FW_NORMAL, 900));
     Text(dc, S(14), (f.area.top + f.area.bottom) / 2, "controller value", TA_CENTER | TA_TOP, kInk);
