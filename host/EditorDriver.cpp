@@ -46,6 +46,7 @@ TBarGeometry GeometryOf(HWND bar) {
 }  // namespace
 
 TEditorDriver::TEditorDriver(HWND editor) : editor_(editor) {
+    if (!IsWindow(editor_)) throw TCommandError(ExitFailure, "the plugin shows no editor window to work in");
     static const bool registered = [] {
         WNDCLASSA marker{};
         marker.lpfnWndProc = MarkerProc;

@@ -12,6 +12,7 @@
 
 class TEditorDriver {
 public:
+    // Throws TCommandError when the editor is no window.
     explicit TEditorDriver(HWND editor);
     ~TEditorDriver();
     TEditorDriver(const TEditorDriver&) = delete;

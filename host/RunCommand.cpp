@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "host/CallLog.h"
 #include "host/ControllerStream.h"
@@ -65,10 +66,8 @@ public:
         const double created = NowMs();
         plug_.emplace(module_, host_->Host(), tag);
         LoadState();
-        if (window_) {
-            editor_.emplace(Plug(), *window_, log_);
-            driver_.emplace(editor_->Editor());
-        }
+        if (window_) editor_.emplace(Plug(), *window_, log_);
+        if (options_.editor.Any()) driver_.emplace(editor_->Editor());
         Prepare();
         std::optional<double> startMs = Start();
         Oscillate();
@@ -144,8 +143,8 @@ private:
         TPicture picture = CapturePaintedWindow(editor_->Editor());
         WritePng(options_.picture, picture);
         log_.Step("picture " + options_.picture);
-        report_.written.push_back(options_.picture + " (the editor, " + std::to_string(picture.width) + "x" +
-                                  std::to_string(picture.height) + ")");
+        pictureNote_ = options_.picture + " (the editor, " + std::to_string(picture.width) + "x" +
+                       std::to_string(picture.height) + ")";
     }
 
     // The run lasts until the stop press (or the last tick asked for).
@@ -176,16 +175,23 @@ private:
     void WriteOutputs() {
         report_.stream = Summarize(recorder_.Points());
         if (const TStreamCsv* csv = recorder_.Csv())
-            report_.written.insert(report_.written.begin(),
-                                   csv->Path() + " (" + std::to_string(csv->Rows()) + " rows)");
-        if (options_.plot.empty()) return;
-        TPlotSpan span{0, report_.runSeconds * 1000};
-        if (!recorder_.Points().empty()) {
-            span.fromMs = std::min(0.0, recorder_.Points().front().timeMs);
-            span.toMs = std::max(span.toMs, recorder_.Points().back().timeMs);
+            report_.written.push_back(csv->Path() + " (" + std::to_string(csv->Rows()) + " rows)");
+        if (!options_.plot.empty()) {
+            WritePlot();
+            report_.written.push_back(options_.plot + " (the plot)");
         }
-        WritePng(options_.plot, DrawStreamPlot(recorder_.Points(), span, PlotTitle(), PlotSubtitle()));
-        report_.written.insert(report_.written.begin() + (recorder_.Csv() ? 1 : 0), options_.plot + " (the plot)");
+        if (!pictureNote_.empty()) report_.written.push_back(pictureNote_);
+    }
+
+    // From the start (or the first value before it) to the end of the run.
+    void WritePlot() {
+        const std::vector<TStreamPoint>& points = recorder_.Points();
+        TPlotSpan span{0, report_.runSeconds * 1000};
+        if (!points.empty()) {
+            span.fromMs = std::min(0.0, points.front().timeMs);
+            span.toMs = std::max(span.toMs, points.back().timeMs);
+        }
+        WritePng(options_.plot, DrawStreamPlot(points, span, PlotTitle(), PlotSubtitle()));
     }
 
     std::string PlotTitle() const {
@@ -195,7 +201,7 @@ private:
     }
 
     std::string PlotSubtitle() const {
-        const TStreamSummary s = Summarize(recorder_.Points());
+        const TStreamSummary& s = report_.stream;
         char text[256];
         std::snprintf(text, sizeof text, "%zu values in %.2f s", s.values, report_.runSeconds);
         std::string subtitle = text;
@@ -222,6 +228,7 @@ private:
     std::optional<TShownEditor> editor_;
     std::optional<TEditorDriver> driver_;  // a user's hand on the editor
     std::optional<double> endMs_;
+    std::string pictureNote_;  // what the summary says of the picture
     TRunReport report_;
 };
 

@@ -93,11 +93,13 @@ int Run(const TArguments& arguments) {
         TPlugInstance plug(module, host.Host(), tag);
         {
             TShownEditor editor(plug.Plug(), window, log);
-            TEditorDriver driver(editor.Editor());
-            actions.Prepare(driver, log);
-            if (actions.start) {
-                log.Step("start pressed");
-                driver.Start();
+            if (actions.Any()) {
+                TEditorDriver driver(editor.Editor());
+                actions.Prepare(driver, log);
+                if (actions.start) {
+                    log.Step("start pressed");
+                    driver.Start();
+                }
             }
             // IdleTick from the host's idle time: each time the queue runs
             // empty, at most every kIdlePeriodMs.

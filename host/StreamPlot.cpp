@@ -176,7 +176,7 @@ TPicture DrawStreamPlot(const std::vector<TStreamPoint>& points, TPlotSpan span,
         DrawTrace(dc, points, f);
     {
         TGdiObject pen(dc, CreatePen(PS_SOLID, S(1), kFrame));
-        TGdiObject hollow(dc, GetStockObject(HOLLOW_BRUSH));
+        TGdiObject hollow(dc, GetStockObject(HOLLOW_BRUSH));  // a stock object: not really deleted
         Rectangle(dc, f.area.left, f.area.top, f.area.right + 1, f.area.bottom + 1);
     }
     return Reduced(canvas.Picture());
