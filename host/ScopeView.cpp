@@ -102,9 +102,15 @@ void TScopeView::Draw(HDC dc, RECT area, double now) {
         LineTo(dc, x, frame.area.bottom);
     }
     std::vector<POINT> line = StepLine(points_, frame);
-    HPEN trace = CreatePen(PS_SOLID, 2, kTrace);
+    HPEN trace = CreatePen(PS_SOLID, 1, kTrace);
     SelectObject(dc, trace);
-    if (line.size() >= 2) Polyline(dc, line.data(), int(line.size()));
+    if (line.size() >= 2) {
+        // Two thin strokes a pixel apart: a wide pen costs GDI several times more.
+        Polyline(dc, line.data(), int(line.size()));
+        OffsetViewportOrgEx(dc, 0, 1, nullptr);
+        Polyline(dc, line.data(), int(line.size()));
+        OffsetViewportOrgEx(dc, 0, -1, nullptr);
+    }
     SelectObject(dc, old);
     DeleteObject(trace);
     DeleteObject(grid);

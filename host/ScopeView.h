@@ -1,8 +1,9 @@
 // A live scope of the controller stream: the last few seconds as a line,
 // redrawn about 30 times a second from a timer. Each frame is drawn into a
-// memory bitmap and copied to the window, so a frame costs a polyline of at
-// most a few points per pixel column and one blit, and the plugin's ticks,
-// served by the same thread, are held up for well under a millisecond.
+// memory bitmap and copied to the window: a polyline of a few points per
+// pixel column, in thin strokes only, and one blit. The plugin's ticks are
+// served by the same thread, so a frame holds them up; it is kept to a
+// millisecond or two, which the tick source catches up.
 #pragma once
 
 #include <windows.h>
