@@ -107,7 +107,17 @@ void TTickSource::DeliverDue() {
 
 void TTickSource::Wake(void* self) { static_cast<TTickSource*>(self)->DeliverDue(); }
 
-void TimerCreated() { ++liveTimers; }
+// The source, with its window, is made with the thread's first timer, as
+// the editor is made: making it at the first enabling put a window and a
+// class into the start click, ahead of the first tick's due time. Without a
+// platform timer, the enabling tries again and reports it.
+void TimerCreated() {
+    ++liveTimers;
+    try {
+        TTickSource::ForThread();
+    } catch (const EOutOfResources&) {
+    }
+}
 
 void TimerDestroyed() {
     if (--liveTimers == 0) TTickSource::ReleaseForThread();

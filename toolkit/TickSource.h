@@ -23,8 +23,10 @@ public:
     void DeliverDue();
 
     // Most ticks one timer gets in one wake, so a late wake catches up
-    // without a pile-up when the thread was busy.
-    static constexpr int kMaxBurst = 4;
+    // without a pile-up when the thread was busy. Wine's timer threads
+    // and message posts stall for 3 to 15 ms now and then; a smaller bound
+    // dropped those ticks and the rate fell short of one per interval.
+    static constexpr int kMaxBurst = 16;
 
 private:
     struct Entry {

@@ -115,17 +115,20 @@ TEST_F(TickSourceTest, NoWakeUpIsArmedWhileNoTimerIsEnabled) {
 }
 
 TEST_F(TickSourceTest, ALateWakeCatchesUpAtMostABurstPerTimerAndDropsTheRest) {
-    static_assert(TTickSource::kMaxBurst == 4, "the expected ticks below are for a burst of 4");
+    static_assert(TTickSource::kMaxBurst == 16, "the expected ticks below are for a burst of 16");
     TTimer& a = log_->Make("a", 1);
     TTimer& b = log_->Make("b", 2);
     a.SetEnabled(true);
     b.SetEnabled(true);
     headless::AdvanceMillisecondsInOneWake(3);  // a fell due 3 times, b once: all delivered
     EXPECT_EQ(log_->Take(), (Ticks{"a@3", "a@3", "b@3", "a@3"})) << "in the order they fell due";
-    headless::AdvanceMillisecondsInOneWake(12);  // a: 12 due, b: 6 due
-    EXPECT_EQ(log_->Take(), (Ticks{"a@15", "b@15", "a@15", "a@15", "b@15", "a@15", "b@15", "b@15"}));
+    headless::AdvanceMillisecondsInOneWake(36);  // a: 36 due from 4 on, b: 18
+    Ticks bursts;  // a 4 to 19 and b 4 to 18 interleaved, then b 20 to 34
+    for (int i = 0; i < 8; ++i) bursts.insert(bursts.end(), {"a@39", "b@39", "a@39"});
+    bursts.insert(bursts.end(), 8, "b@39");
+    EXPECT_EQ(log_->Take(), bursts);
     headless::AdvanceMilliseconds(2);
-    EXPECT_EQ(log_->Take(), (Ticks{"a@16", "b@16", "a@17"})) << "the rest dropped, each phase kept";
+    EXPECT_EQ(log_->Take(), (Ticks{"a@40", "b@40", "a@41"})) << "the rest dropped, each phase kept";
 }
 
 TEST_F(TickSourceTest, ATimerEnabledByATickWaitsAWholeInterval) {
