@@ -1,5 +1,7 @@
 #include "toolkit/win32/Win32.h"
 
+#include <vector>
+
 namespace win32 {
 
 HINSTANCE ModuleInstance() {
@@ -12,6 +14,27 @@ HINSTANCE ModuleInstance() {
     return instance;
 }
 
+namespace {
+
+// The classes this module registered. A DLL's classes outlive it unless it
+// removes them, their window procedures pointing into a module that is
+// gone; so they go when the module ends (its static objects end at unload,
+// after the last instance and so the last window of ours).
+class TRegisteredClasses {
+public:
+    ~TRegisteredClasses() {
+        for (const char* name : names_) UnregisterClassA(name, ModuleInstance());
+    }
+    void Add(const char* name) { names_.push_back(name); }
+
+private:
+    std::vector<const char*> names_;
+};
+
+TRegisteredClasses registeredClasses;
+
+}  // namespace
+
 void RegisterClassOnce(const char* name, WNDPROC proc) {
     WNDCLASSA existing;
     if (GetClassInfoA(ModuleInstance(), name, &existing)) return;
@@ -20,7 +43,7 @@ void RegisterClassOnce(const char* name, WNDPROC proc) {
     wc.hInstance = ModuleInstance();
     wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
     wc.lpszClassName = name;
-    RegisterClassA(&wc);
+    if (RegisterClassA(&wc) != 0) registeredClasses.Add(name);
 }
 
 }  // namespace win32

@@ -16,7 +16,8 @@ inline TWindowHandle ToHandle(HWND hwnd) { return static_cast<TWindowHandle>(rei
 // which owns our window classes.
 HINSTANCE ModuleInstance();
 
-// Registers a window class of this module once per process.
+// Registers a window class of this module once while it is loaded; the
+// class is removed when the module ends.
 void RegisterClassOnce(const char* name, WNDPROC proc);
 
 // Runs a window procedure's work; nothing thrown may reach the system or the
