@@ -34,6 +34,13 @@ void ModuleUnload() {
 }
 
 #ifdef _WIN32
+// The C++ run-time linked into the module keeps an emergency pool for
+// exceptions that it frees only when asked; unasked, every load of the
+// module in a process would leave one behind.
+namespace __gnu_cxx {
+void __freeres();
+}
+
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
@@ -41,7 +48,10 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
             break;
         case DLL_PROCESS_DETACH:
             // At process exit (reserved set) everything is going anyway.
-            if (reserved == nullptr) Guarded([] { ModuleUnload(); });
+            if (reserved == nullptr) {
+                Guarded([] { ModuleUnload(); });
+                __gnu_cxx::__freeres();
+            }
             break;
     }
     return TRUE;
