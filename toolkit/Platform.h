@@ -46,6 +46,12 @@ TSize MeasureText(const TFont& font, const std::string& text);
 // the chosen item, or null when the menu was dismissed.
 TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint screen, TWindowHandle owner);
 
+// One pointer per thread for the toolkit (its tick state). Not a C++
+// thread-local variable: the Windows run-time takes a key and two handles
+// for those per load of the module and never gives them back.
+void* ThreadSlot();
+void SetThreadSlot(void* value);
+
 // Tick delivery for the timers of the calling thread.
 // Microseconds of a monotonic clock.
 int64_t NowMicros();

@@ -6,10 +6,31 @@
 
 namespace {
 
-thread_local TTickSource* current = nullptr;
-thread_local int liveTimers = 0;
-thread_local int delivering = 0;  // nesting of DeliverDue on this thread
-thread_local bool releasePending = false;
+// What the timers of a thread share, in the platform's slot of the thread
+// while the thread has a timer or a source.
+struct TThreadTicks {
+    TTickSource* current = nullptr;
+    int liveTimers = 0;
+    int delivering = 0;  // nesting of DeliverDue on this thread
+    bool releasePending = false;
+};
+
+TThreadTicks& Ticks() {
+    auto* ticks = static_cast<TThreadTicks*>(platform::ThreadSlot());
+    if (ticks == nullptr) {
+        ticks = new TThreadTicks();
+        platform::SetThreadSlot(ticks);
+    }
+    return *ticks;
+}
+
+// The thread's record goes once nothing of its timers is left.
+void TidyTicks() {
+    auto* ticks = static_cast<TThreadTicks*>(platform::ThreadSlot());
+    if (ticks == nullptr || ticks->current != nullptr || ticks->liveTimers != 0 || ticks->delivering != 0) return;
+    delete ticks;
+    platform::SetThreadSlot(nullptr);
+}
 
 int64_t IntervalMicros(const TTimer* t) { return static_cast<int64_t>(t->Interval()) * 1000; }
 
@@ -17,10 +38,11 @@ int64_t IntervalMicros(const TTimer* t) { return static_cast<int64_t>(t->Interva
 // count and a release that waited for the delivery are settled all the same.
 class TDelivering {
 public:
-    TDelivering() { ++delivering; }
+    TDelivering() { ++Ticks().delivering; }
     ~TDelivering() {
-        if (--delivering == 0 && releasePending) {
-            releasePending = false;
+        TThreadTicks& ticks = Ticks();
+        if (--ticks.delivering == 0 && ticks.releasePending) {
+            ticks.releasePending = false;
             TTickSource::ReleaseForThread();
         }
     }
@@ -33,18 +55,21 @@ public:
 TTickSource::TTickSource() : waker_(platform::CreateTickWaker(&TTickSource::Wake, this)) {}
 
 TTickSource& TTickSource::ForThread() {
-    if (current == nullptr) current = new TTickSource();
-    return *current;
+    TThreadTicks& ticks = Ticks();
+    if (ticks.current == nullptr) ticks.current = new TTickSource();
+    return *ticks.current;
 }
 
 void TTickSource::ReleaseForThread() {
+    TThreadTicks& ticks = Ticks();
     // A tick handler may end the last timer; the source goes once delivery ends.
-    if (delivering > 0) {
-        releasePending = true;
+    if (ticks.delivering > 0) {
+        ticks.releasePending = true;
         return;
     }
-    delete current;
-    current = nullptr;
+    delete ticks.current;
+    ticks.current = nullptr;
+    TidyTicks();
 }
 
 void TTickSource::Add(TTimer* timer) {
@@ -112,7 +137,7 @@ void TTickSource::Wake(void* self) { static_cast<TTickSource*>(self)->DeliverDue
 // class into the start click, ahead of the first tick's due time. Without a
 // platform timer, the enabling tries again and reports it.
 void TimerCreated() {
-    ++liveTimers;
+    ++Ticks().liveTimers;
     try {
         TTickSource::ForThread();
     } catch (const EOutOfResources&) {
@@ -120,5 +145,5 @@ void TimerCreated() {
 }
 
 void TimerDestroyed() {
-    if (--liveTimers == 0) TTickSource::ReleaseForThread();
+    if (--Ticks().liveTimers == 0) TTickSource::ReleaseForThread();
 }

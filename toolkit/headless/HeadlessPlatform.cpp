@@ -34,6 +34,8 @@ TState& State() {
     return state;
 }
 
+thread_local void* threadSlot = nullptr;
+
 TWindowHandle NewHandle() { return State().nextHandle += 4; }
 
 TPoint ScreenOrigin(TWindowHandle window) {
@@ -152,6 +154,10 @@ TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint, TWindowHandle) {
     ++State().popups;
     return State().chooser ? State().chooser(Items) : nullptr;
 }
+
+void* ThreadSlot() { return threadSlot; }
+
+void SetThreadSlot(void* value) { threadSlot = value; }
 
 int64_t NowMicros() { return State().clock; }
 
