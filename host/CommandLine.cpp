@@ -100,7 +100,8 @@ std::string ModeHelp(const std::string& program, const TModeSpec& mode) {
                        (mode.options.empty() ? "" : " [options]") + "\n\n" + mode.summary +
                        "\n\nOptions:\n";
     std::vector<const TOptionSpec*> options;
-    for (const TOptionSpec& option : mode.options) options.push_back(&option);
+    for (const TOptionSpec& option : mode.options)
+        if (!option.hidden) options.push_back(&option);
     options.push_back(&kHelp);
     size_t width = 0;
     auto left = [](const TOptionSpec& o) {

@@ -27,6 +27,7 @@ struct TOptionSpec {
     std::string valueName;  // empty for a flag
     std::string help;
     bool repeatable = false;
+    bool hidden = false;  // accepted, but not listed in the help
 };
 
 struct TModeSpec {

@@ -11,12 +11,13 @@
 #include "host/InfoCommand.h"
 #include "host/RunCommand.h"
 #include "host/ShowCommand.h"
+#include "host/validate/ValidateCommand.h"
 
 namespace {
 
 const char kProgram[] = "kestro-host";
 
-const TCommand* const kCommands[] = {&InfoCommand(), &RunCommand(), &ShowCommand()};
+const TCommand* const kCommands[] = {&InfoCommand(), &RunCommand(), &ShowCommand(), &ValidateCommand()};
 
 std::string ToolHelp() {
     std::string text = std::string("Usage: ") + kProgram +

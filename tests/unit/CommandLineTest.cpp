@@ -15,7 +15,8 @@ const TModeSpec kMode{"run",
                       "Runs it.",
                       {{"tag", "N", "the tag"},
                        {"menu", "CAPTION", "an entry\nwith more to say", true},
-                       {"show", "", "show it"}}};
+                       {"show", "", "show it"},
+                       {"child-process-group", "NAME", "", false, true}}};
 
 std::string UsageError(const Words& words) {
     try {
@@ -37,6 +38,8 @@ TEST(CommandLineTest, ArgumentsAndOptionsInAnyOrder) {
     EXPECT_EQ(a.All("menu"), (Words{"Learn", "Off:1"}));
     EXPECT_TRUE(a.Has("show"));
     EXPECT_FALSE(a.Has("help"));
+    EXPECT_EQ(ParseArguments(kMode, {"x.dll", "--child-process-group", "g"}).Text("child-process-group", ""), "g")
+        << "a hidden option is accepted";
 }
 
 TEST(CommandLineTest, WrongWordsAreRefusedWithAReason) {
@@ -99,6 +102,7 @@ TEST(CommandLineTest, NumbersAreWholeAndInRange) {
     }
 }
 
+// The hidden option is neither listed nor widens the column.
 TEST(CommandLineTest, HelpListsEveryOptionInOneColumn) {
     EXPECT_EQ(ModeHelp("kestro-host", kMode),
               "Usage: kestro-host run MODULE [options]\n"

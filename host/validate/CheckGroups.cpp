@@ -1,0 +1,16 @@
+#include "host/validate/CheckGroups.h"
+
+const std::vector<TCheckGroupEntry>& CheckGroups() {
+    static const std::vector<TCheckGroupEntry> groups = {
+        {"binary", "export, object layout, information record, table", MakeBinaryInterfaceChecks},
+        {"names", "parameter and display names", MakeNameChecks},
+        {"parameter", "HandleParam with every flag and combination", MakeParameterChecks},
+        {"state", "saving and restoring, short and failing streams", MakeStateChecks},
+        {"editor", "show and hide cycles, EditorWindow, first-show times", MakeEditorChecks},
+        {"generator", "each shape's stream, driven by the mouse", MakeGeneratorChecks},
+        {"menu", "the controller bar's context menu, driven by the mouse and keys", MakeMenuChecks},
+        {"instances", "instances made and ended in any order, hints through live ones", MakeInstanceOrderChecks},
+        {"loadunload", "the module loaded and unloaded again and again", MakeLoadUnloadChecks},
+    };
+    return groups;
+}

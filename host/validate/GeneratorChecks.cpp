@@ -1,0 +1,170 @@
+// The generator as a user runs it: a speed dragged on the native scroll
+// bar, a shape picked and the generator started and stopped with mouse
+// messages on the editor. The host's stream must be made of reported moves
+// (controller value, hint, notice of one position), follow the shape's wave
+// tick by tick from where the bar stood, and end at the stop.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+
+#include "host/validate/CheckGroups.h"
+#include "host/validate/EditorInput.h"
+#include "host/validate/ExpectedCalls.h"
+#include "host/validate/HostWindows.h"
+#include "host/validate/LfoWave.h"
+#include "host/validate/PlugUnderTest.h"
+#include "sdk/Def.h"
+
+namespace {
+
+constexpr int32_t kTopSpeed = 13100;
+constexpr POINT kStart = {200, 20};  // the stop button lies there once started
+constexpr int kRunMs = 300;
+constexpr int kAfterStopMs = 60;
+
+struct TShape {
+    const char* name;
+    TLfoShape shape;
+    POINT at;           // over its picture
+    int32_t leastSpeed;  // so that a run holds several cycles
+};
+
+const TShape kShapes[] = {
+    {"square", TLfoShape::Square, {20, 30}, 2700},
+    {"ramp", TLfoShape::Ramp, {70, 30}, 2000},
+    {"triangle", TLfoShape::Triangle, {120, 30}, 2000},
+};
+
+// Presses on the thumb, moves to where the speed lies and lets go there:
+// the native control's own tracking loop takes the queued move and release.
+int32_t DragSpeedTo(HWND scroll, int32_t speed) {
+    SCROLLBARINFO info{};
+    info.cbSize = sizeof info;
+    GetScrollBarInfo(scroll, OBJID_CLIENT, &info);
+    RECT client;
+    GetClientRect(scroll, &client);
+    const int thumb = info.xyThumbBottom - info.xyThumbTop;
+    const int trough = client.right - 2 * info.dxyLineButton - thumb;
+    const int y = client.bottom / 2, grip = (info.xyThumbTop + info.xyThumbBottom) / 2;
+    const int to = info.dxyLineButton + thumb / 2 + int(int64_t(speed) * trough / kTopSpeed);
+    PostMessageA(scroll, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip, y));
+    PostMessageA(scroll, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
+    PostMessageA(scroll, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+    DeliverQueued();
+    return GetScrollPos(scroll, SB_CTL);
+}
+
+// The positions of the reported moves; empty text when the stream is made of
+// them, else what broke it.
+std::string ReadMoves(const std::vector<THostCall>& calls, int32_t tag, std::vector<int32_t>& moves) {
+    for (size_t i = 0; i < calls.size(); i += 3) {
+        const int32_t position = i + 2 < calls.size() ? calls[i + 2].value : 0;
+        const std::vector<THostCall> expected = ReportedMove(tag, position);
+        const std::vector<THostCall> got(calls.begin() + long(i), calls.begin() + long(std::min(i + 3, calls.size())));
+        if (got != expected)
+            return "call " + std::to_string(i) + " of " + std::to_string(calls.size()) + " begins " + CallsText(got);
+        moves.push_back(position);
+    }
+    return "";
+}
+
+// Empty when the moves are the wave's over a whole number of ticks; ticks
+// then says how many.
+std::string FollowWave(const std::vector<int32_t>& moves, TLfoWave wave, int& ticks) {
+    size_t seen = 0;
+    for (ticks = 0; seen < moves.size(); ++ticks) {
+        if (ticks > 10000000) return "the wave reports nothing";
+        for (int32_t expected : wave.Tick()) {
+            if (seen == moves.size()) return "the stream ends inside tick " + std::to_string(ticks + 1);
+            if (moves[seen] != expected)
+                return "move " + std::to_string(seen) + " (tick " + std::to_string(ticks + 1) + ") is " +
+                       std::to_string(moves[seen]) + ", the wave's is " + std::to_string(expected);
+            ++seen;
+        }
+    }
+    return "";
+}
+
+class TGeneratorChecks final : public TCheckGroup {
+public:
+    explicit TGeneratorChecks(TGroupSetup& setup) : module_(setup.modulePath), host_(windows_.Make(0)) {}
+
+    void Round(TRound& round) override {
+        std::vector<const TShape*> shapes;
+        for (const TShape& shape : kShapes) shapes.push_back(&shape);
+        round.random.Shuffle(shapes);
+        for (const TShape* shape : shapes) Run(round, *shape, round.random.Between(shape->leastSpeed, kTopSpeed));
+    }
+
+private:
+    void Run(TRound& round, const TShape& shape, int32_t wantedSpeed) {
+        TCheckReport& report = round.report;
+        TPlugUnderTest plug(module_, int32_t(round.random.Next()), host_);
+        plug.ShowEditorIn(host_);
+        DeliverQueued();
+        const HWND editor = plug.EditorWindow(), scroll = ChildOfClass(editor, "ScrollBar"),
+                   bar = ChildOfClass(editor, TRACKBAR_CLASSA);
+        if (!report.Check("the editor has its speed scroll bar and controller bar", scroll && bar,
+                          [] { return std::make_pair("both windows", "not both"); }))
+            return;
+        plug.Host().ClearCalls();
+        const int32_t speed = DragSpeedTo(scroll, wantedSpeed);
+        ClickAt(editor, shape.at);
+        report.Same("picking a shape and a speed tells the host nothing", "no calls", CallsText(plug.Calls()));
+        plug.Host().ClearCalls();
+
+        std::vector<double> times;
+        plug.Host().OnCall = [&](const THostCall&) {
+            times.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count());
+        };
+        const auto started = std::chrono::steady_clock::now();
+        ClickAt(editor, kStart);
+        DeliverFor(kRunMs);
+        ClickAt(editor, kStart);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+        DeliverFor(kAfterStopMs);
+        const size_t atStop = plug.Calls().size();
+        DeliverFor(kAfterStopMs);
+        plug.Host().OnCall = nullptr;
+        const std::vector<THostCall> calls = plug.Calls();
+        const std::string run = std::string(" (the ") + shape.name + " at speed " + std::to_string(speed) + ")";
+        report.Same("stop ends the stream", std::to_string(atStop) + " calls" + run,
+                    std::to_string(calls.size()) + " calls" + run);
+
+        std::vector<int32_t> moves;
+        const std::string broken = ReadMoves(std::vector<THostCall>(calls.begin(), calls.begin() + long(atStop)), plug.Tag(), moves);
+        report.Clean("each reported move is NotifyControllerValue, ShowHintText and NotifyParamChanged of one position",
+                     "only such triples" + run, broken);
+        report.Check(std::string("the ") + shape.name + " reports moves while it runs", !moves.empty(),
+                     [&] { return std::make_pair("moves in " + std::to_string(kRunMs) + " ms" + run, "none"); });
+        int ticks = 0;
+        const std::string off = FollowWave(moves, TLfoWave(shape.shape, speed, kBarStart), ticks);
+        report.Clean(std::string("the ") + shape.name + "'s stream follows its wave tick by tick from 500",
+                     "the wave's moves" + run, off);
+        if (!moves.empty()) {
+            const int32_t last = moves.back();
+            report.Same("after the stop, the bar and the stored value stand at the last move",
+                        std::to_string(last) + " and " + std::to_string(last),
+                        std::to_string(SendMessageA(bar, TBM_GETPOS, 0, 0)) + " and " +
+                            std::to_string(plug.HandleParam(0, 0, PF_GetValue)));
+        }
+        if (round.number == 0 && off.empty()) {
+            char figures[160];
+            std::snprintf(figures, sizeof figures, "%s at speed %d: %zu moves in %d ticks in %.3f s, %.0f ticks a second",
+                          shape.name, int(speed), moves.size(), ticks, seconds, ticks / seconds);
+            report.Info(figures);
+        }
+    }
+
+    TLoadedPlugModule module_;
+    THostWindows windows_;
+    HWND host_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCheckGroup> MakeGeneratorChecks(TGroupSetup& setup) { return std::make_unique<TGeneratorChecks>(setup); }

@@ -1,0 +1,140 @@
+// The module loaded and unloaded again and again, with instances made,
+// shown, driven and ended in between, or none at all. Once its instances are
+// gone no window of the module may remain; after the unload the module must
+// be gone from the process, and so must the window classes it registered.
+// The rounds' resource counts show what repeated loading leaves behind.
+#include <windows.h>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+
+#include "host/validate/CheckGroups.h"
+#include "host/validate/EditorInput.h"
+#include "host/validate/HostWindows.h"
+#include "host/validate/PlugUnderTest.h"
+#include "sdk/Def.h"
+
+namespace {
+
+constexpr POINT kRamp = {70, 30}, kStart = {200, 20};
+
+struct TModuleWindows {
+    const TLoadedPlugModule* module;
+    std::vector<HWND> windows;
+    std::set<std::string> classes;  // those the module registered
+};
+
+void NoteIfOfModule(HWND window, TModuleWindows& found) {
+    const auto instance = reinterpret_cast<HMODULE>(GetClassLongPtrA(window, GCLP_HMODULE));
+    const auto procedure = reinterpret_cast<const void*>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+    if (instance != found.module->Handle() && !found.module->Contains(procedure)) return;
+    found.windows.push_back(window);
+    char name[256] = "";
+    if (instance == found.module->Handle() && GetClassNameA(window, name, sizeof name)) found.classes.insert(name);
+}
+
+BOOL CALLBACK NoteChild(HWND window, LPARAM data) {
+    NoteIfOfModule(window, *reinterpret_cast<TModuleWindows*>(data));
+    return TRUE;
+}
+
+void NoteTree(HWND window, TModuleWindows& found) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != GetCurrentProcessId()) return;
+    NoteIfOfModule(window, found);
+    EnumChildWindows(window, NoteChild, reinterpret_cast<LPARAM>(&found));
+}
+
+BOOL CALLBACK NoteTopLevel(HWND window, LPARAM data) {
+    NoteTree(window, *reinterpret_cast<TModuleWindows*>(data));
+    return TRUE;
+}
+
+// The process's windows (message-only ones included) that are the module's:
+// of a class it registered, or running its window procedure.
+TModuleWindows WindowsOf(const TLoadedPlugModule& module) {
+    TModuleWindows found{&module, {}, {}};
+    EnumWindows(NoteTopLevel, reinterpret_cast<LPARAM>(&found));
+    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr;)
+        NoteTree(window, found);
+    return found;
+}
+
+std::string Joined(const std::set<std::string>& names) {
+    std::string text;
+    for (const std::string& name : names) text += (text.empty() ? "" : ", ") + name;
+    return text.empty() ? "none" : text;
+}
+
+class TLoadUnloadChecks final : public TCheckGroup {
+public:
+    explicit TLoadUnloadChecks(TGroupSetup& setup) : path_(setup.modulePath), host_(windows_.Make(0)) {}
+
+    void Round(TRound& round) override {
+        // The first cycle uses all there is, so that the warm-up round fills
+        // every cache of the system that a later round could.
+        for (int cycle = 0; cycle < 1 + round.level / 2; ++cycle) Cycle(round, cycle == 0);
+    }
+
+private:
+    void Cycle(TRound& round, bool full) {
+        std::optional<TLoadedPlugModule> module(std::in_place, path_);
+        const HMODULE handle = module->Handle();
+        std::set<std::string> classes;
+        {
+            std::vector<std::unique_ptr<TPlugUnderTest>> plugs;
+            const int count = full ? 2 : round.random.Between(0, 2);
+            for (int i = 0; i < count; ++i) plugs.push_back(Drive(round, *module, full));
+            classes = WindowsOf(*module).classes;
+            round.random.Shuffle(plugs);
+            for (auto& plug : plugs) plug->Destroy();
+            DeliverQueued();
+        }
+        const TModuleWindows left = WindowsOf(*module);
+        round.report.Check("once its instances are gone, no window of the module remains", left.windows.empty(), [&] {
+            return std::make_pair("none", std::to_string(left.windows.size()) + " (classes " + Joined(left.classes) + ")");
+        });
+        module.reset();
+        HMODULE still = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(handle), &still);
+        round.report.Check("FreeLibrary unloads the module", still == nullptr,
+                           [] { return std::make_pair("no module at its address", "the module still mapped"); });
+        std::set<std::string> registered;
+        for (const std::string& name : classes) {
+            WNDCLASSEXA info{};
+            info.cbSize = sizeof info;
+            if (GetClassInfoExA(handle, name.c_str(), &info)) registered.insert(name);
+        }
+        round.report.Same("after the unload no window class of the module is left registered", "none", Joined(registered));
+    }
+
+    // An instance shown (or not) and driven a little: a request, idle
+    // time, at times a ramp left running when it is ended.
+    std::unique_ptr<TPlugUnderTest> Drive(TRound& round, const TLoadedPlugModule& module, bool full) {
+        auto plug = std::make_unique<TPlugUnderTest>(module, int32_t(round.random.Next()), host_);
+        if (!plug->Live()) throw std::runtime_error("CreatePlugInstance returned no instance");
+        if (full || round.random.Chance(75)) {
+            plug->ShowEditorIn(host_);
+            DeliverQueued();
+            if (full || (round.level >= 4 && round.random.Chance(50))) {
+                ClickAt(plug->EditorWindow(), kRamp);
+                ClickAt(plug->EditorWindow(), kStart);
+                DeliverFor(20);
+            }
+        }
+        plug->HandleParam(0, round.random.Between(0, 65500), PF_SetValue | PF_SetControl | PF_ShowHint);
+        plug->IdleTick();
+        return plug;
+    }
+
+    std::string path_;
+    THostWindows windows_;
+    HWND host_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup) { return std::make_unique<TLoadUnloadChecks>(setup); }

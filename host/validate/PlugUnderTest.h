@@ -1,0 +1,73 @@
+// The module and its instances as a host meets them: the module loaded by
+// path, each instance made through the export with a host object of its own,
+// read as bytes at offsets and called through its 18-entry table.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "host/HostObject.h"
+#include "host/ModuleLoader.h"
+
+class TLoadedPlugModule {
+public:
+    // Throws TCommandError when the module cannot be loaded.
+    explicit TLoadedPlugModule(const std::string& path);
+    TLoadedPlugModule(const TLoadedPlugModule&) = delete;
+    TLoadedPlugModule& operator=(const TLoadedPlugModule&) = delete;
+
+    TCreatePlugInstance Create() const { return module_.CreatePlugInstance(); }
+    HMODULE Handle() const { return handle_; }
+    // Whether an address lies in the module's mapped image.
+    bool Contains(const void* address) const;
+
+private:
+    TPluginModule module_;
+    HMODULE handle_ = nullptr;
+    uintptr_t base_ = 0;
+    uintptr_t size_ = 0;
+};
+
+class TPlugUnderTest {
+public:
+    // The host object names appWindow as the host's main window. The object
+    // is null when CreatePlugInstance gave none.
+    TPlugUnderTest(const TLoadedPlugModule& module, int32_t tag, HWND appWindow = nullptr);
+    // Ends the instance if it still lives; the host object goes with this.
+    ~TPlugUnderTest();
+    TPlugUnderTest(const TPlugUnderTest&) = delete;
+    TPlugUnderTest& operator=(const TPlugUnderTest&) = delete;
+
+    int32_t Tag() const { return tag_; }
+    THostObject& Host() { return *host_; }
+    const std::vector<THostCall>& Calls() const { return host_->Calls(); }
+    bool Live() const { return object_ != nullptr; }
+    const void* Address() const { return object_; }
+
+    // Little-endian words of the object, and whether bytes 16 to 147 are zero.
+    uint32_t Word(int offset) const;
+    bool HostPartZero() const;
+    const void* const* Table() const;
+    HWND EditorWindow() const;
+
+    // The table's entries, in the host's terms.
+    void Destroy();
+    int32_t HostCommand(int32_t command, int32_t index, int32_t value);
+    int32_t ShowEditorIn(HWND parent);
+    void IdleTick();
+    void PersistState(IStream* stream, bool save);
+    void QueryName(int32_t section, int32_t index, int32_t value, char* buffer);
+    int32_t HostEvent(int32_t event, int32_t value, int32_t flags);
+    int32_t HandleParam(int32_t index, int32_t value, int32_t flags);
+    void Entry7(int32_t a, int32_t b, int32_t c);
+
+private:
+    int32_t tag_;
+    std::unique_ptr<THostObject> host_;
+    TKestroPlug* object_ = nullptr;
+};
+
+inline int32_t WindowValue(HWND window) { return int32_t(reinterpret_cast<uintptr_t>(window)); }

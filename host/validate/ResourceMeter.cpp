@@ -1,0 +1,221 @@
+#include "host/validate/ResourceMeter.h"
+
+#include <windows.h>
+
+#include <tlhelp32.h>
+
+#include <array>
+#include <cstdio>
+#include <set>
+
+namespace {
+
+// What rounds may leave behind without being counted as a leak: caches of
+// the system that fill as they are used. Wine keeps the DCs that GetDC
+// hands out, each with its region, up to a few more than were ever out at
+// once; it keeps 1 MiB of each thread pool worker it ever started (its
+// kernel stack) after the worker ends; a heap keeps a free block.
+constexpr long kGdiTolerance = 8;
+constexpr long kUserTolerance = 2;
+constexpr uint64_t kHeapTolerance = 64 * 1024;
+constexpr uint64_t kPrivateTolerance = 4 * 1024 * 1024;
+constexpr long kThreadTolerance = 0;
+
+constexpr unsigned kHandleSpace = 0x10000;
+// USER handles are even and start here.
+constexpr unsigned kFirstUserHandle = 0x20;
+
+// A GDI handle whose upper half is 0 names the table slot whatever its
+// generation, so every slot can be asked what it holds.
+std::array<long, kGdiKinds> GdiObjectsInTable() {
+    std::array<long, kGdiKinds> kinds{};
+    for (unsigned slot = 1; slot < kHandleSpace; ++slot) {
+        const DWORD kind = GetObjectType(reinterpret_cast<HGDIOBJ>(uintptr_t(slot)));
+        if (kind != 0) ++kinds[kind < kGdiKinds ? kind : 0];
+    }
+    return kinds;
+}
+
+// "+3 DC, +3 region" for the kinds that grew.
+std::string KindsGrown(const TResourceCounts& before, const TResourceCounts& after) {
+    static const char* const kNames[kGdiKinds] = {"other", "pen", "brush", "DC", "metafile DC", "palette", "font",
+                                                  "bitmap", "region", "metafile", "memory DC", "extended pen",
+                                                  "enhanced metafile DC", "enhanced metafile", "colour space", "other"};
+    std::string text;
+    for (size_t kind = 0; kind < kGdiKinds; ++kind) {
+        const long grown = after.gdiKinds[kind] - before.gdiKinds[kind];
+        if (grown != 0) text += (text.empty() ? "" : ", ") + std::string(grown > 0 ? "+" : "") + std::to_string(grown) + " " + kNames[kind];
+    }
+    return text.empty() ? "" : text + "; ";
+}
+
+struct TWindowCount {
+    DWORD process;
+    long count = 0;
+};
+
+BOOL CALLBACK CountChild(HWND, LPARAM data) {
+    ++reinterpret_cast<TWindowCount*>(data)->count;
+    return TRUE;
+}
+
+void CountIfOurs(HWND window, TWindowCount& windows) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(window, &process);
+    if (process != windows.process) return;
+    ++windows.count;
+    EnumChildWindows(window, CountChild, reinterpret_cast<LPARAM>(&windows));
+}
+
+BOOL CALLBACK CountTopLevel(HWND window, LPARAM data) {
+    CountIfOurs(window, *reinterpret_cast<TWindowCount*>(data));
+    return TRUE;
+}
+
+// Windows of the process, message-only ones included, and its menus.
+long UserObjectsCounted() {
+    TWindowCount windows{GetCurrentProcessId()};
+    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&windows));
+    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr;)
+        CountIfOurs(window, windows);
+    long menus = 0;
+    for (unsigned handle = kFirstUserHandle; handle < kHandleSpace; handle += 2)
+        if (IsMenu(reinterpret_cast<HMENU>(uintptr_t(handle)))) ++menus;
+    return windows.count + menus;
+}
+
+// The threads of the process, and where each one's stack was allocated.
+// Threads that ntdll started are the system's (its thread pool's workers,
+// which it ends itself once they have been idle for a while), not counted.
+struct TThreadCensus {
+    long ownThreads = 0;
+    std::set<const void*> stacks;
+};
+
+using TQueryThread = LONG(NTAPI*)(HANDLE thread, int infoClass, void* info, ULONG size, ULONG* returned);
+constexpr int kThreadBasicInformation = 0;
+constexpr int kThreadStartAddress = 9;  // ThreadQuerySetWin32StartAddress
+
+struct TThreadBasics {
+    LONG exitStatus;
+    NT_TIB* teb;
+    HANDLE process, thread;
+    ULONG_PTR affinity;
+    LONG priority, basePriority;
+};
+
+TThreadCensus TakeThreadCensus() {
+    TThreadCensus census;
+    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
+    const auto query = reinterpret_cast<TQueryThread>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationThread")));
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
+    if (snapshot == INVALID_HANDLE_VALUE || query == nullptr) return census;
+    THREADENTRY32 entry{};
+    entry.dwSize = sizeof entry;
+    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
+        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
+        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
+        if (thread == nullptr) continue;
+        void* start = nullptr;
+        HMODULE starter = nullptr;
+        query(thread, kThreadStartAddress, &start, sizeof start, nullptr);
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           static_cast<LPCSTR>(start), &starter);
+        if (starter != ntdll) ++census.ownThreads;
+        TThreadBasics basics{};
+        MEMORY_BASIC_INFORMATION stack{};
+        if (query(thread, kThreadBasicInformation, &basics, sizeof basics, nullptr) == 0 && basics.teb != nullptr &&
+            VirtualQuery(basics.teb->StackLimit, &stack, sizeof stack) == sizeof stack)
+            census.stacks.insert(stack.AllocationBase);
+        CloseHandle(thread);
+    }
+    CloseHandle(snapshot);
+    return census;
+}
+
+// Committed private pages, thread stacks left out: a thread the system
+// keeps for a while brings its stack along.
+uint64_t PrivateCommittedBytes(const std::set<const void*>& stacks) {
+    uint64_t total = 0;
+    MEMORY_BASIC_INFORMATION region;
+    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
+        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE && !stacks.count(region.AllocationBase))
+            total += region.RegionSize;
+        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
+        if (next <= at) break;
+        at = next;
+    }
+    return total;
+}
+
+uint64_t HeapBytesInUse() {
+    HANDLE heaps[64];
+    const DWORD count = GetProcessHeaps(64, heaps);
+    uint64_t total = 0;
+    for (DWORD i = 0; i < count && i < 64; ++i) {
+        if (!HeapLock(heaps[i])) continue;
+        PROCESS_HEAP_ENTRY entry{};
+        while (HeapWalk(heaps[i], &entry))
+            if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) total += entry.cbData;
+        HeapUnlock(heaps[i]);
+    }
+    return total;
+}
+
+std::string Kib(uint64_t bytes) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f KiB", double(bytes) / 1024);
+    return text;
+}
+
+}  // namespace
+
+TResourceMeter::TResourceMeter()
+    : systemCountsGdi_(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS) != 0),
+      systemCountsUser_(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS) != 0) {}
+
+TResourceCounts TResourceMeter::Count() const {
+    TResourceCounts counts;
+    if (systemCountsGdi_) {
+        counts.gdiObjects = long(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
+    } else {
+        counts.gdiKinds = GdiObjectsInTable();
+        for (long n : counts.gdiKinds) counts.gdiObjects += n;
+    }
+    counts.userObjects = systemCountsUser_ ? long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS))
+                                           : UserObjectsCounted();
+    const TThreadCensus threads = TakeThreadCensus();
+    counts.privateBytes = PrivateCommittedBytes(threads.stacks);
+    counts.heapBytes = HeapBytesInUse();
+    counts.threads = threads.ownThreads;
+    return counts;
+}
+
+void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& before,
+                                   const TResourceCounts& after, int rounds) const {
+    const std::string over = " after " + std::to_string(rounds) + " more round" + (rounds == 1 ? "" : "s");
+    auto check = [&](const std::string& what, const std::string& grows, const std::string& how, uint64_t was,
+                     uint64_t is, uint64_t tolerance, auto show) {
+        report.Info(what + " " + show(was) + " before, " + show(is) + over + " (" + how + ")");
+        report.Check(what + " " + grows + " by at most " + show(tolerance) + " over the rounds", is <= was + tolerance,
+                     [&] {
+                         return std::make_pair("at most " + show(was + tolerance) + over + " (" + show(was) + " before)",
+                                               show(is));
+                     });
+    };
+    auto number = [](uint64_t n) { return std::to_string(n); };
+    check("GDI objects", "grow",
+          systemCountsGdi_ ? "GetGuiResources"
+                           : KindsGrown(before, after) + "live slots of the GDI handle table; GetGuiResources answers 0 here",
+          before.gdiObjects, after.gdiObjects, kGdiTolerance, number);
+    check("USER objects", "grow",
+          systemCountsUser_ ? "GetGuiResources"
+                            : "windows, message-only ones included, and menus; GetGuiResources answers 0 here",
+          before.userObjects, after.userObjects, kUserTolerance, number);
+    check("heap in use", "grows", "busy blocks of every heap, by HeapWalk", before.heapBytes, after.heapBytes,
+          kHeapTolerance, Kib);
+    check("private memory", "grows", "committed private pages but thread stacks, by VirtualQuery", before.privateBytes,
+          after.privateBytes, kPrivateTolerance, Kib);
+    check("threads", "grow", "by a Toolhelp snapshot, but the system thread pool's workers", before.threads,
+          after.threads, kThreadTolerance, number);
+}
