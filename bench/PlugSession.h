@@ -1,0 +1,64 @@
+// The plugin as a host runs it: one instance of the module, its editor shown
+// in a window of the bench's own, driven by mouse messages posted to the
+// editor's window, all on the calling thread.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "host/HostObject.h"
+#include "host/ModuleLoader.h"
+#include "host/PlugInstance.h"
+
+// The editor's client points the benches click (the editor's layout).
+constexpr POINT kRampButton = {70, 30};
+constexpr POINT kStartButton = {200, 20};
+
+// The toolkit's hidden window that wakes its tick source.
+bool IsTickWindow(HWND window);
+
+// The module given on the command line, else the one of this build.
+std::string ModulePathOr(const char* given);
+
+class THostWindow {
+public:
+    THostWindow();
+    ~THostWindow();
+    THostWindow(const THostWindow&) = delete;
+    THostWindow& operator=(const THostWindow&) = delete;
+    HWND Handle() const { return window_; }
+
+private:
+    HWND window_;
+};
+
+class TPlugSession {
+public:
+    // Every host call goes to onCall as it comes.
+    TPlugSession(const std::string& modulePath, std::function<void(const THostCall&)> onCall);
+    ~TPlugSession();  // hides the editor, then ends the instance
+
+    HWND Editor() const;
+    // Pointer over the point, then a press and a release there, delivering
+    // what each step queued.
+    void ClickAt(POINT client);
+    // The ramp selected and the start button pressed, at the speed the editor
+    // starts with; the release is posted for the caller's loop to deliver:
+    // the generator starts when IsRelease sees it dispatched.
+    void StartRamp();
+    bool IsRelease(const MSG& message) const { return message.message == WM_LBUTTONUP && message.hwnd == Editor(); }
+    void Stop() { ClickAt(kStartButton); }
+
+private:
+    void HoverAndPress(POINT client);
+    void PostRelease(POINT client);
+
+    TPluginModule module_;
+    THostWindow window_;
+    THostObject host_;
+    std::unique_ptr<TPlugInstance> plug_;
+};

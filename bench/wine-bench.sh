@@ -1,0 +1,79 @@
+# Shared by the windows bench scripts: build, run under Wine on a virtual
+# display, and the median of several runs' tables. Sourced, not run.
+
+root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+bench_dir=$root/build/windows/bench
+
+# The benches need a display of their own, and Wine's display belongs to the
+# prefix's server, so they get a prefix of their own too.
+export KESTRO_WINEPREFIX=${KESTRO_WINEPREFIX:-$root/build/wineprefix-bench}
+
+build_benches() {
+  [ -f "$root/build/windows/CMakeCache.txt" ] || cmake --preset windows -S "$root" >/dev/null
+  cmake --build "$root/build/windows" --target "$@" >/dev/null
+}
+
+# Runs a bench exe under Wine on a fresh virtual display; Wine's session ends
+# while the display still exists.
+run_on_display() {
+  xvfb-run -a -s "-screen 0 1024x768x24" \
+    bash -c '"$0" "$@"; rc=$?; "$0" --wait; exit $rc' "$root/tools/wine-run" "$@"
+}
+
+# Runs `run_on_display "$@"` $runs times, prints each run, then the table with
+# every number replaced by its median over the runs. A table starts at the
+# line beginning with $header and ends at a note: a line starting "(" and
+# the lines starting with a space after it.
+median_of_runs() {
+  local runs=$1 header=$2
+  shift 2
+  local out
+  out="$(mktemp -d)"
+  trap 'rm -rf "$out"' RETURN
+  for ((i = 1; i <= runs; i++)); do
+    echo "== run $i of $runs"
+    run_on_display "$@" | tr -d '\r' | tee "$out/run$i"
+  done
+  ((runs > 1)) || return 0
+  echo "== median of $runs runs"
+  awk -v header="$header" '
+    function numeric(s) { return s ~ /^-?[0-9]+(\.[0-9]+)?$/ }
+    function decimals(s) { return index(s, ".") ? length(s) - index(s, ".") : 0 }
+    function median(key, n,    i, j, t, v) {
+      for (i = 1; i <= n; i++) v[i] = cell[key, i]
+      for (i = 2; i <= n; i++) for (j = i; j > 1 && v[j - 1] > v[j]; j--) { t = v[j]; v[j] = v[j - 1]; v[j - 1] = t }
+      return n % 2 ? v[(n + 1) / 2] : (v[n / 2] + v[n / 2 + 1]) / 2
+    }
+    FNR == 1 { run++; inside = 0; noting = 0 }
+    index($0, header) == 1 { inside = 1; if (run == 1) head = $0; next }
+    /^\(/ { if (inside && run == 1) { note = $0; noting = 1 } inside = 0; next }
+    noting && /^ / { note = note "\n" $0; next }
+    { noting = 0 }
+    inside {
+      label = $0; sub(/  .*/, "", label)
+      if (run == 1) { rows[++nrows] = label; line[label] = $0 }
+      rest = substr($0, length(label) + 1); col = 0
+      while (match(rest, /[^ ]+/)) {
+        tok = substr(rest, RSTART, RLENGTH); col++
+        if (numeric(tok)) { cell[label, col, run] = tok + 0; kept[label, col] = tok }
+        rest = substr(rest, RSTART + RLENGTH)
+      }
+    }
+    END {
+      print head
+      for (r = 1; r <= nrows; r++) {
+        label = rows[r]; rest = substr(line[label], length(label) + 1); text = label; col = 0
+        while (match(rest, /[^ ]+/)) {
+          gap = substr(rest, 1, RSTART - 1); tok = substr(rest, RSTART, RLENGTH); col++
+          if (numeric(tok)) {
+            for (i = 1; i <= run; i++) cell[label SUBSEP col, i] = cell[label, col, i]
+            m = sprintf("%." decimals(kept[label, col]) "f", median(label SUBSEP col, run))
+            text = text sprintf("%" (length(gap) + length(tok)) "s", m)
+          } else text = text gap tok
+          rest = substr(rest, RSTART + RLENGTH)
+        }
+        print text
+      }
+      if (note != "") print note
+    }' "$out"/run*
+}
