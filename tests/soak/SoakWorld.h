@@ -140,7 +140,6 @@ private:
     // True when the action ended in an error that the dispatch caught.
     bool AsUserInput(const std::function<void()>& action);
     bool ClickAt(TSynthEditorForm& editor, TPoint p);
-    TCalls TakeCalls();
     void ExpectCalls(const TCalls& expected);
     void ExpectNoCalls() { ExpectCalls({}); }
     void Fail(const std::string& what, const std::string& expected, const std::string& actual) const;
@@ -149,7 +148,7 @@ private:
     void CheckCallsFromLive(const TCalls& calls) const;
     void CheckNothingLeft() const;
     // Bar reports (controller value, hint, changed) in the calls, taken into the model.
-    void TakeBarReports(const std::vector<const TInstance*>& allowed);
+    void TakeBarReports(const std::vector<TInstance*>& allowed);
     bool TimerRunning(const TInstance& i) const;
     // The generator of an editor that runs one shape, one tick a millisecond.
     std::optional<TGeneratorModel> Generator(const TInstance& i) const;

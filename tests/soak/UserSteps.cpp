@@ -149,14 +149,14 @@ void TSoakWorld::MoveBar() {
 void TSoakWorld::AdvanceTime() {
     const int ms = random_.Chance(85) ? random_.Between(1, 30) : random_.Between(31, 400);
     const bool oneWake = random_.Chance(15);
-    std::vector<const TInstance*> running;
+    std::vector<TInstance*> running;
     struct TForeseen {
         const TInstance* instance;
         TGeneratorModel generator;
         std::vector<int32_t> reports;
     };
     std::vector<TForeseen> foreseen;
-    for (const TInstance& i : live_) {
+    for (TInstance& i : live_) {
         if (!TimerRunning(i)) continue;
         running.push_back(&i);
         std::optional<TGeneratorModel> g = Generator(i);
@@ -171,7 +171,7 @@ void TSoakWorld::AdvanceTime() {
         else headless::AdvanceMilliseconds(ms);
     });
     if (failed)
-        for (const TInstance* i : running) const_cast<TInstance*>(i)->timerFailed = true;
+        for (TInstance* i : running) i->timerFailed = true;
     figures_.milliseconds += static_cast<uint64_t>(ms);
     TakeBarReports(running);
     for (const TForeseen& f : foreseen) CheckGenerator(*f.instance, f.generator, f.reports);
@@ -212,12 +212,14 @@ void TSoakWorld::CheckGenerator(const TInstance& i, const TGeneratorModel& after
 
 // Every call is part of a bar report, (controller value, hint, changed) for
 // one position, from an instance whose generator runs.
-void TSoakWorld::TakeBarReports(const std::vector<const TInstance*>& allowed) {
+void TSoakWorld::TakeBarReports(const std::vector<TInstance*>& allowed) {
     CheckCallsFromLive(calls_);
     for (size_t at = 0; at < calls_.size(); at += 3) {
         const TSeenCall& first = calls_[at];
-        const TInstance* from = ByTag(first.host, first.call.tag);
-        if (std::find(allowed.begin(), allowed.end(), from) == allowed.end())
+        const auto from = std::find_if(allowed.begin(), allowed.end(), [&](const TInstance* i) {
+            return i->host == first.host && i->tag == first.call.tag;
+        });
+        if (from == allowed.end())
             Fail("a tick's host call " + first.call.ToString(), "calls only from running generators",
                  "a call from tag=" + std::to_string(first.call.tag));
         if (at + 2 >= calls_.size() || calls_[at + 2].call.kind != THostCall::Kind::NotifyParamChanged)
@@ -230,7 +232,6 @@ void TSoakWorld::TakeBarReports(const std::vector<const TInstance*>& allowed) {
                  ", " + report[2].call.ToString(), first.call.ToString() + ", " + calls_[at + 1].call.ToString());
         if (position < oracle::kBarMin || position > oracle::kBarMax)
             Fail("a generator's position", "0..65500", std::to_string(position));
-        auto& model = const_cast<TInstance&>(*from);
-        model.value = model.bar = position;
+        (*from)->value = (*from)->bar = position;
     }
 }
