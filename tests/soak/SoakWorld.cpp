@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "KestroPlug.h"
 #include "lfo/SynthRes.h"
 #include "lfo/TestPlug.h"
+#include "sdk/Def.h"
 #include "tests/soak/Oracle.h"
 #include "toolkit/Application.h"
 #include "toolkit/headless/Headless.h"
@@ -43,10 +45,12 @@ TSoakWorld::TSoakWorld(uint32_t seed) : random_(seed) {
             appWindow = NoWindow();
         }
         auto& host = hosts_.emplace_back(std::make_unique<THostObject>(appWindow));
+        readsBack_.push_back(random_.Chance(50));
         host->OnCall = [this, h](const THostCall& call) {
             calls_.push_back({h, call});
             ++figures_.hostCalls;
             hosts_[h]->ClearCalls();
+            if (readsBack_[h]) ReadBack(h, call);
         };
     }
 }
@@ -64,6 +68,8 @@ void TSoakWorld::Step() {
     const TAction action = DrawAction();
     calls_.clear();
     (this->*action)();
+    if (!readBackProblem_.empty())
+        Fail("the value read back inside a host call", "the value reported", std::exchange(readBackProblem_, {}));
     for (TInstance& i : live_)
         if (!TimerRunning(i)) i.timerFailed = false;
     CheckWorld();
@@ -241,6 +247,18 @@ void TSoakWorld::Fail(const std::string& what, const std::string& expected, cons
 void TSoakWorld::ExpectCalls(const TCalls& expected) {
     CheckCallsFromLive(calls_);
     if (calls_ != expected) Fail("host calls", Transcript(expected), Transcript(calls_));
+}
+
+// As hosts do, inside the report of a change. Nothing may be thrown through
+// the module's frames, so a wrong answer is kept for the step's check.
+void TSoakWorld::ReadBack(int host, const THostCall& call) {
+    const bool changed = call.kind == THostCall::Kind::NotifyParamChanged;
+    if (!changed && call.kind != THostCall::Kind::NotifyControllerValue) return;
+    const TInstance* i = ByTag(host, call.tag);
+    if (i == nullptr) return;  // the step's check reports a call from no live instance
+    const int32_t v = i->raw.HandleParam(0, 0, PF_GetValue);
+    const bool same = changed ? v == call.value : oracle::ControllerValue(v) == call.value;
+    if (!same && readBackProblem_.empty()) readBackProblem_ = call.ToString() + " read back " + std::to_string(v);
 }
 
 const TSoakWorld::TInstance* TSoakWorld::Newest() const {

@@ -153,6 +153,8 @@ private:
     // The generator of an editor that runs one shape, one tick a millisecond.
     std::optional<TGeneratorModel> Generator(const TInstance& i) const;
     void CheckGenerator(const TInstance& i, const TGeneratorModel& after, const std::vector<int32_t>& expected) const;
+    // A host that reads the parameter back inside the calls that report it.
+    void ReadBack(int host, const THostCall& call);
     const TInstance* Newest() const;
     const TInstance* ByTag(int host, int32_t tag) const;
 
@@ -178,6 +180,8 @@ private:
     std::string appHint_;  // the application's hint
     TWindowHandle appWindow_ = 0;  // what Application.Handle must be
     TSynthResModule* resModule_ = nullptr;
+    std::vector<bool> readsBack_;  // by host
+    std::string readBackProblem_;  // the first wrong read back of the step
     bool timersAvailable_ = true;
     bool loaded_ = false;
 };
