@@ -3,7 +3,6 @@
 // bytes 16 to 147 that no entry may touch.
 #include <cstring>
 #include <fstream>
-#include <functional>
 #include <iterator>
 
 #include "host/MemoryStream.h"
@@ -24,17 +23,12 @@ std::string Joined(const std::vector<std::string>& parts) {
     return text.empty() ? "none" : text;
 }
 
-std::string Hex(uint32_t value) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", unsigned(value));
-    return text;
-}
-
 void CheckFile(TCheckReport& report, const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string problem = ModuleImageProblem(bytes.data(), bytes.size());
-    if (!report.Same("the file is a 32-bit x86 Windows DLL", "a PE32 i386 DLL", problem.empty() ? "a PE32 i386 DLL" : problem))
+    if (!report.Same("the file is a 32-bit x86 Windows DLL", "a PE32 i386 DLL",
+                     problem.empty() ? "a PE32 i386 DLL" : problem))
         return;
     TPeImage image;
     try {
@@ -43,7 +37,8 @@ void CheckFile(TCheckReport& report, const std::string& path) {
         report.Fail("the file's tables lie inside the file", "well-formed tables", error.what());
         return;
     }
-    report.Same("the export directory names the module \"KestroPlug.dll\"", "none", Joined(ModuleNameMismatches(image)));
+    report.Same("the export directory names the module \"KestroPlug.dll\"", "none",
+                Joined(ModuleNameMismatches(image)));
     report.Same("CreatePlugInstance is the one export, by name at ordinal 1", "none", Joined(ExportMismatches(image)));
     report.Same("every import is a Windows system DLL", "none", Joined(ImportMismatches(image)));
     std::string imports;
@@ -57,7 +52,9 @@ struct TFixedPart {
     bool zero;
 };
 
-TFixedPart FixedPartOf(const TPlugUnderTest& plug) { return {plug.Word(0), plug.Word(4), plug.Word(8), plug.HostPartZero()}; }
+TFixedPart FixedPartOf(const TPlugUnderTest& plug) {
+    return {plug.Word(0), plug.Word(4), plug.Word(8), plug.HostPartZero()};
+}
 
 class TBinaryInterfaceChecks final : public TCheckGroup {
 public:
@@ -83,7 +80,8 @@ public:
         for (TPlugUnderTest* plug : {&a, &b})
             for (int entry = 0; entry < kEntryKinds; ++entry) CallAndCheck(report, *plug, round.random, entry);
         for (int i = 0; i < 8 * round.level; ++i)
-            CallAndCheck(report, round.random.Chance(50) ? a : b, round.random, round.random.Between(0, kEntryKinds - 1));
+            CallAndCheck(report, round.random.Chance(50) ? a : b, round.random,
+                         round.random.Between(0, kEntryKinds - 1));
         for (TPlugUnderTest* plug : round.random.Chance(50) ? std::vector{&a, &b} : std::vector{&b, &a})
             CheckDestroy(report, *plug);
     }
@@ -109,18 +107,23 @@ private:
             report.Same("HostTag at offset 4 is the tag given", std::to_string(plug->Tag()),
                         std::to_string(int32_t(plug->Word(4))));
         report.Check("the table pointer at offset 0 lies in the module and is the same for every instance",
-                     a.Word(0) == b.Word(0) && module_.Contains(a.Table()),
-                     [&] { return std::make_pair("one table in the module", Hex(a.Word(0)) + " and " + Hex(b.Word(0))); });
+                     a.Word(0) == b.Word(0) && module_.Contains(a.Table()), [&] {
+                         return std::make_pair("one table in the module",
+                                               HexText(a.Word(0)) + " and " + HexText(b.Word(0)));
+                     });
         for (int entry = 0; entry < kTableEntries; ++entry)
             report.Check("the table's 18 entries lie in the module", module_.Contains(a.Table()[entry]), [&] {
                 return std::make_pair("an address in the module at entry " + std::to_string(entry),
-                                      Hex(uint32_t(uintptr_t(a.Table()[entry]))));
+                                      HexText(uint32_t(uintptr_t(a.Table()[entry]))));
             });
-        report.Check("PlugInfo at offset 8 lies in the module and is the same for every instance",
-                     a.Word(8) == b.Word(8) && module_.Contains(reinterpret_cast<const void*>(uintptr_t(a.Word(8)))),
-                     [&] { return std::make_pair("one record in the module", Hex(a.Word(8)) + " and " + Hex(b.Word(8))); });
+        report.Check(
+            "PlugInfo at offset 8 lies in the module and is the same for every instance",
+            a.Word(8) == b.Word(8) && module_.Contains(reinterpret_cast<const void*>(uintptr_t(a.Word(8)))), [&] {
+                return std::make_pair("one record in the module", HexText(a.Word(8)) + " and " + HexText(b.Word(8)));
+            });
         for (const TPlugUnderTest* plug : {&a, &b}) {
-            report.Same("EditorWindow at offset 12 is 0 before the first CMD_ShowEditor", Hex(0), Hex(plug->Word(12)));
+            report.Same("EditorWindow at offset 12 is 0 before the first CMD_ShowEditor", HexText(0),
+                        HexText(plug->Word(12)));
             report.Check("bytes 16 to 147 of a new object are zero", plug->HostPartZero(),
                          [] { return std::make_pair("zero bytes", "bytes that are not"); });
         }
@@ -135,7 +138,9 @@ private:
         };
         auto text = [&](int offset) {
             const char* at = reinterpret_cast<const char*>(uintptr_t(word(offset)));
-            return at == nullptr ? std::string("null") : module_.Contains(at) ? "\"" + std::string(at) + "\"" : "a text outside the module";
+            return at == nullptr          ? std::string("null")
+                   : module_.Contains(at) ? "\"" + std::string(at) + "\""
+                                          : "a text outside the module";
         };
         const struct {
             const char* what;
@@ -146,7 +151,7 @@ private:
                       {"information record: ParameterCount is 1", 16, 1},
                       {"information record: word 20 is 0", 20, 0},
                       {"information record: word 24 is 1", 24, 1}};
-        for (const auto& w : kWords) report.Same(w.what, Hex(w.value), Hex(word(w.offset)));
+        for (const auto& w : kWords) report.Same(w.what, HexText(w.value), HexText(word(w.offset)));
         report.Same("information record: PluginName is the module's \"Zantrel LFO Internal Controller\"",
                     "\"Zantrel LFO Internal Controller\"", text(4));
         report.Same("information record: PluginAbbrev is the module's \"ZnLFO IC\"", "\"ZnLFO IC\"", text(8));
@@ -160,7 +165,8 @@ private:
         std::vector<uint8_t> before(148);
         std::memcpy(before.data(), plug.Address(), before.size());
         for (int i = 0; i < 3; ++i) {
-            const int32_t event = int32_t(random.Next()), value = int32_t(random.Next()), flags = int32_t(random.Next());
+            const int32_t event = int32_t(random.Next()), value = int32_t(random.Next()),
+                          flags = int32_t(random.Next());
             const int32_t answer = plug.HostEvent(event, value, flags);
             report.Check("HostEvent answers 0 and calls nothing", answer == 0 && plug.Calls().empty(), [&] {
                 return std::make_pair("0 and no calls from HostEvent(" + std::to_string(event) + ", " +
@@ -185,10 +191,10 @@ private:
                      [&] { return std::make_pair("zero bytes after " + call, "bytes that are not"); });
         report.Check("the table pointer, HostTag and PlugInfo never change",
                      after.table == before.table && after.tag == before.tag && after.info == before.info, [&] {
-                         return std::make_pair("table " + Hex(before.table) + ", tag " + Hex(before.tag) + ", PlugInfo " +
-                                                   Hex(before.info) + " after " + call,
-                                               "table " + Hex(after.table) + ", tag " + Hex(after.tag) + ", PlugInfo " +
-                                                   Hex(after.info));
+                         return std::make_pair("table " + HexText(before.table) + ", tag " + HexText(before.tag) +
+                                                   ", PlugInfo " + HexText(before.info) + " after " + call,
+                                               "table " + HexText(after.table) + ", tag " + HexText(after.tag) +
+                                                   ", PlugInfo " + HexText(after.info));
                      });
         plug.Host().ClearCalls();
     }

@@ -23,8 +23,8 @@ bool TCheckReport::Pass(const std::string& what) {
 bool TCheckReport::Fail(const std::string& what, const std::string& expected, const std::string& got) {
     TCheck& check = Entry(what);
     if (!check.failed)
-        sink_.Line("FAIL " + group_ + ": " + what + " \xE2\x80\x94 expected " + expected + ", got " + got +
-                   " (seed " + std::to_string(seed_) + ")");
+        sink_.Line("FAIL " + group_ + ": " + what + " \xE2\x80\x94 expected " + expected + ", got " + got + " (seed " +
+                   std::to_string(seed_) + ")");
     check.failed = true;
     return false;
 }

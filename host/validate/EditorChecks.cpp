@@ -5,6 +5,7 @@
 // first show is timed: the module's first editor (cold) and a later one's.
 #include <chrono>
 #include <cstdio>
+#include <functional>
 
 #include "host/validate/CheckGroups.h"
 #include "host/validate/EditorInput.h"
@@ -17,11 +18,7 @@ namespace {
 
 constexpr SIZE kEditorSize = {286, 123};
 
-std::string Hex(HWND window) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%x", unsigned(reinterpret_cast<uintptr_t>(window)));
-    return text;
-}
+std::string Hex(HWND window) { return HexText(uint32_t(reinterpret_cast<uintptr_t>(window))); }
 
 // What is wrong with the editor's window shown in parent; empty when nothing.
 std::string ShownProblem(HWND editor, HWND parent) {
@@ -118,11 +115,14 @@ private:
     TStep RandomStep(TSeededRandom& random) const {
         switch (random.Between(0, 6)) {
             case 0:
-            case 1: return ShowIn(0);
+            case 1:
+                return ShowIn(0);
             case 2:
-            case 3: return ShowIn(1);
+            case 3:
+                return ShowIn(1);
             case 4:
-            case 5: return Hide();
+            case 5:
+                return Hide();
             default: {
                 const int32_t command = random.Between(1, 50);
                 return {"HostCommand(" + std::to_string(command) + ", 0, host window 2)", command, hosts_[1]};
@@ -149,9 +149,10 @@ private:
             report.Check("the first CMD_ShowEditor sets EditorWindow", after != nullptr,
                          [&] { return std::make_pair("a window" + moved, "0"); });
         } else if (crossing) {
-            report.Check("EditorWindow changes when the editor moves between no parent and a parent, and the old window goes",
-                         after != before && !IsWindow(before),
-                         [&] { return std::make_pair("a new window, the old one gone" + moved, Hex(after)); });
+            report.Check(
+                "EditorWindow changes when the editor moves between no parent and a parent, and the old window goes",
+                after != before && !IsWindow(before),
+                [&] { return std::make_pair("a new window, the old one gone" + moved, Hex(after)); });
         } else {
             report.Same("EditorWindow stays when the editor moves between host windows, or stays shown or hidden",
                         Hex(before) + moved, Hex(after) + moved);

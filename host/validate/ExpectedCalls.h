@@ -47,6 +47,8 @@ std::vector<THostCall> ReportedMove(int32_t tag, int32_t position);
 
 // "PF_SetValue|PF_ShowHint", unknown bits in hexadecimal, "0" for none.
 std::string FlagsText(int32_t flags);
+// "0x1f": a word, an address or a window handle.
+std::string HexText(uint32_t value);
 // "[NotifyControllerValue tag=5 index=0 value=500, ...]", or "no calls".
 std::string CallsText(const std::vector<THostCall>& calls);
 std::string OutcomeText(const TParamOutcome& outcome);

@@ -29,7 +29,7 @@ constexpr int kAfterStopMs = 60;
 struct TShape {
     const char* name;
     TLfoShape shape;
-    POINT at;           // over its picture
+    POINT at;            // over its picture
     int32_t leastSpeed;  // so that a run holds several cycles
 };
 
@@ -136,7 +136,8 @@ private:
                     std::to_string(calls.size()) + " calls" + run);
 
         std::vector<int32_t> moves;
-        const std::string broken = ReadMoves(std::vector<THostCall>(calls.begin(), calls.begin() + long(atStop)), plug.Tag(), moves);
+        const std::string broken =
+            ReadMoves(std::vector<THostCall>(calls.begin(), calls.begin() + long(atStop)), plug.Tag(), moves);
         report.Clean("each reported move is NotifyControllerValue, ShowHintText and NotifyParamChanged of one position",
                      "only such triples" + run, broken);
         report.Check(std::string("the ") + shape.name + " reports moves while it runs", !moves.empty(),
@@ -154,8 +155,9 @@ private:
         }
         if (round.number == 0 && off.empty()) {
             char figures[160];
-            std::snprintf(figures, sizeof figures, "%s at speed %d: %zu moves in %d ticks in %.3f s, %.0f ticks a second",
-                          shape.name, int(speed), moves.size(), ticks, seconds, ticks / seconds);
+            std::snprintf(figures, sizeof figures,
+                          "%s at speed %d: %zu moves in %d ticks in %.3f s, %.0f ticks a second", shape.name,
+                          int(speed), moves.size(), ticks, seconds, ticks / seconds);
             report.Info(figures);
         }
     }
@@ -167,4 +169,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TCheckGroup> MakeGeneratorChecks(TGroupSetup& setup) { return std::make_unique<TGeneratorChecks>(setup); }
+std::unique_ptr<TCheckGroup> MakeGeneratorChecks(TGroupSetup& setup) {
+    return std::make_unique<TGeneratorChecks>(setup);
+}

@@ -34,8 +34,8 @@ THostWindows::~THostWindows() {
 HWND THostWindows::Make(int slot) {
     RegisterOnce();
     const int x = kOrigin.x + (slot % 3) * kPitch.cx, y = kOrigin.y + (slot / 3) * kPitch.cy;
-    HWND window = CreateWindowExA(0, kClass, "validate", WS_POPUP | WS_CLIPCHILDREN, x, y, kSize.cx, kSize.cy,
-                                  nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND window = CreateWindowExA(0, kClass, "validate", WS_POPUP | WS_CLIPCHILDREN, x, y, kSize.cx, kSize.cy, nullptr,
+                                  nullptr, GetModuleHandleA(nullptr), nullptr);
     if (window == nullptr)
         throw TCommandError(ExitFailure, "cannot make a host window (error " + std::to_string(GetLastError()) +
                                              "); is there a display for this Wine session?");

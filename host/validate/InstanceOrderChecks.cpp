@@ -61,7 +61,9 @@ private:
 
     int NewestLive() const { return Live().back(); }
 
-    std::string Name(int i) const { return "instance " + std::to_string(i + 1) + " (tag " + std::to_string(instances_[size_t(i)].plug->Tag()) + ")"; }
+    std::string Name(int i) const {
+        return "instance " + std::to_string(i + 1) + " (tag " + std::to_string(instances_[size_t(i)].plug->Tag()) + ")";
+    }
 
     // Every host's calls, each prefixed by whose host it is; and cleared.
     std::vector<std::pair<int, THostCall>> TakeCalls() {
@@ -99,8 +101,8 @@ private:
     // then onto a live editor's banner and IdleTick again: two changes.
     void ProbeHints(TRound& round, bool newestFirst) {
         const std::vector<int> live = Live();
-        const std::vector<std::pair<POINT, std::string>> moves = {
-            {{round.random.Between(20, 200), kBarRow}, kBarHint}, {kBanner, ""}};
+        const std::vector<std::pair<POINT, std::string>> moves = {{{round.random.Between(20, 200), kBarRow}, kBarHint},
+                                                                  {kBanner, ""}};
         for (const auto& [client, hint] : moves) {
             const int over = round.random.Pick(live), ticker = round.random.Pick(live);
             const POINT screen = ScreenPointOf(instances_[size_t(over)].plug->EditorWindow(), client);
@@ -123,9 +125,9 @@ private:
             round.report.Check("a hint reaches the host only through a live instance, with its tag", viaLive,
                                [&] { return std::make_pair("a live instance's host and tag" + context, Text(calls)); });
             if (newestFirst)
-                round.report.Check("with instances ended newest first, hints go through the newest live one",
-                                   through == NewestLive(),
-                                   [&] { return std::make_pair("the host of " + Name(NewestLive()) + context, Text(calls)); });
+                round.report.Check(
+                    "with instances ended newest first, hints go through the newest live one", through == NewestLive(),
+                    [&] { return std::make_pair("the host of " + Name(NewestLive()) + context, Text(calls)); });
         }
     }
 
@@ -139,11 +141,12 @@ private:
         std::vector<std::pair<int, THostCall>> wanted;
         for (const THostCall& call : expected.calls) wanted.push_back({i, call});
         const std::string got = Text(TakeCalls());
-        round.report.Check("HandleParam on one of several instances reaches only its own host", got == Text(wanted), [&] {
-            return std::make_pair(Text(wanted) + " from HandleParam(0, " + std::to_string(value) + ", " + FlagsText(flags) +
-                                      ") on " + Name(i),
-                                  got);
-        });
+        round.report.Check("HandleParam on one of several instances reaches only its own host", got == Text(wanted),
+                           [&] {
+                               return std::make_pair(Text(wanted) + " from HandleParam(0, " + std::to_string(value) +
+                                                         ", " + FlagsText(flags) + ") on " + Name(i),
+                                                     got);
+                           });
     }
 
     void End(TCheckReport& report, int index) {

@@ -94,7 +94,8 @@ private:
         }
         const TModuleWindows left = WindowsOf(*module);
         round.report.Check("once its instances are gone, no window of the module remains", left.windows.empty(), [&] {
-            return std::make_pair("none", std::to_string(left.windows.size()) + " (classes " + Joined(left.classes) + ")");
+            return std::make_pair("none",
+                                  std::to_string(left.windows.size()) + " (classes " + Joined(left.classes) + ")");
         });
         module.reset();
         HMODULE still = nullptr;
@@ -108,7 +109,8 @@ private:
             info.cbSize = sizeof info;
             if (GetClassInfoExA(handle, name.c_str(), &info)) registered.insert(name);
         }
-        round.report.Same("after the unload no window class of the module is left registered", "none", Joined(registered));
+        round.report.Same("after the unload no window class of the module is left registered", "none",
+                          Joined(registered));
     }
 
     // An instance shown (or not) and driven a little: a request, idle
@@ -137,4 +139,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup) { return std::make_unique<TLoadUnloadChecks>(setup); }
+std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup) {
+    return std::make_unique<TLoadUnloadChecks>(setup);
+}

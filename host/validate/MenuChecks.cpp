@@ -20,8 +20,8 @@ namespace {
 constexpr int kBarRow = 122;  // the editor's last client row: all of the bar that shows
 constexpr POINT kBarPlace = {2, 122};
 
-const std::vector<std::string> kCaptions = {"Learn", "Ratio 1:2", "Locked", "Unlearn all", "Smooth",
-                                            "A longer entry of the host's"};
+const std::vector<std::string> kCaptions = {"Learn",       "Ratio 1:2", "Locked",
+                                            "Unlearn all", "Smooth",    "A longer entry of the host's"};
 
 enum class TAction { Escape, Reset, Choose };
 
@@ -94,12 +94,14 @@ private:
             if (disabled) keys.push_back(VK_ESCAPE);
         }
         const int x = round.random.Between(10, 200);
-        const TMenuSession menu =
-            DriveMenu(keys, [&] { RightClickAt(editor.bar, {x - kBarPlace.x, kBarRow - kBarPlace.y}); });
+        const TMenuSession menu = DriveMenu(keys, [&] {
+            RightClickAt(editor.bar, {x - kBarPlace.x, kBarRow - kBarPlace.y});
+        });
         DeliverQueued();
 
-        if (!report.Check("a right-click on the bar's visible row opens the context menu", menu.opened,
-                          [&] { return std::make_pair("a menu after a right-click at " + std::to_string(x) + ",122", "none"); }))
+        if (!report.Check("a right-click on the bar's visible row opens the context menu", menu.opened, [&] {
+                return std::make_pair("a menu after a right-click at " + std::to_string(x) + ",122", "none");
+            }))
             return;
         report.Check("the menu closes with the keys typed into it", menu.closedByKeys,
                      [] { return std::make_pair("closed", "still open; ended by force"); });
@@ -115,7 +117,8 @@ private:
         const std::vector<THostCall>& calls = plug.Calls();
         const size_t asked = std::min(calls.size(), questions.size());
         report.Same("the menu asks its own instance's host for entries 0, 1, ... until the first none",
-                    CallsText(questions), CallsText(std::vector<THostCall>(calls.begin(), calls.begin() + long(asked))));
+                    CallsText(questions),
+                    CallsText(std::vector<THostCall>(calls.begin(), calls.begin() + long(asked))));
         const std::vector<THostCall> rest(calls.begin() + long(asked), calls.end());
         CheckAction(report, plug, action, entry, disabled, from, rest);
         report.Same("the other instance's host hears nothing of the menu", "no calls", CallsText(other.Calls()));
@@ -136,11 +139,13 @@ private:
                                 CallsText({MessageCall(tag, HM_ParamMenuChoice, 0, entry)}), CallsText(rest));
                 return;
             case TAction::Reset: {
-                std::vector<THostCall> expected = from == kBarStart ? std::vector<THostCall>{} : ReportedMove(tag, kBarStart);
+                std::vector<THostCall> expected =
+                    from == kBarStart ? std::vector<THostCall>{} : ReportedMove(tag, kBarStart);
                 expected.push_back(ControllerValueCall(tag, kBarStart));
                 expected.push_back(ParamChangedCall(tag, kBarStart));
-                report.Same(from == kBarStart ? "Reset with the bar at 500 sends one controller value 500 and one notice"
-                                              : "Reset moves the bar to 500, which reports it, then sends 500 and a notice again",
+                report.Same(from == kBarStart
+                                ? "Reset with the bar at 500 sends one controller value 500 and one notice"
+                                : "Reset moves the bar to 500, which reports it, then sends 500 and a notice again",
                             CallsText(expected) + " from the bar at " + std::to_string(from),
                             CallsText(rest) + " from the bar at " + std::to_string(from));
                 const HWND bar = ChildOfClass(plug.EditorWindow(), TRACKBAR_CLASSA);

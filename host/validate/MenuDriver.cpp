@@ -83,8 +83,7 @@ std::string MenuItemsText(const std::vector<TShownMenuItem>& items) {
     std::string text;
     for (const TShownMenuItem& item : items) {
         if (!text.empty()) text += " | ";
-        text += item.separator ? "----"
-                               : (item.checked ? "[x] " : "") + item.text + (item.grayed ? " (grayed)" : "");
+        text += item.separator ? "----" : (item.checked ? "[x] " : "") + item.text + (item.grayed ? " (grayed)" : "");
     }
     return text.empty() ? "no items" : text;
 }

@@ -35,7 +35,8 @@ public:
         for (int i = 0; i < 4 * round.level; ++i) {
             int32_t section = int32_t(round.random.Next() % 64) - 8;
             if (section == NS_Param || section == NS_DisplayName) section += 20;
-            Ask(round, plug, "QueryName with any other section gives an empty text", section, round.random.Between(-2, 4), "");
+            Ask(round, plug, "QueryName with any other section gives an empty text", section,
+                round.random.Between(-2, 4), "");
             Ask(round, plug, "QueryName(NS_DisplayName, any index but 0) gives an empty text", NS_DisplayName,
                 round.random.Chance(50) ? round.random.Between(1, 100) : -round.random.Between(1, 100), "");
         }
@@ -52,14 +53,16 @@ private:
         const int32_t value = int32_t(round.random.Next());
         plug.QueryName(section, index, value, buffer.data());
         const auto end = std::find(buffer.begin(), buffer.end(), '\0');
-        const std::string got = end == buffer.end() ? "a text without an end" : "\"" + std::string(buffer.begin(), end) + "\"";
+        const std::string got =
+            end == buffer.end() ? "a text without an end" : "\"" + std::string(buffer.begin(), end) + "\"";
         const std::string call = "QueryName(" + std::to_string(section) + ", " + std::to_string(index) + ", " +
                                  std::to_string(value) + ", buffer)";
         round.report.Same(what, "\"" + name + "\" from " + call, got + " from " + call);
         if (end != buffer.end()) {
             const bool untouched = std::equal(end + 1, buffer.end(), noise.begin() + (end - buffer.begin()) + 1);
-            round.report.Check("QueryName writes nothing behind the text's NUL", untouched,
-                               [&] { return std::make_pair("the buffer as it was behind the NUL after " + call, "bytes changed there"); });
+            round.report.Check("QueryName writes nothing behind the text's NUL", untouched, [&] {
+                return std::make_pair("the buffer as it was behind the NUL after " + call, "bytes changed there");
+            });
         }
         round.report.Same("QueryName calls nothing", "no calls", CallsText(plug.Calls()));
         plug.Host().ClearCalls();

@@ -37,8 +37,7 @@ bool Drain(HANDLE pipe, TLineSplitter& lines) {
         if (available == 0) return true;
         char buffer[4096];
         DWORD got = 0;
-        if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr))
-            return false;
+        if (!ReadFile(pipe, buffer, available < sizeof buffer ? available : sizeof buffer, &got, nullptr)) return false;
         lines.Feed(buffer, got);
     }
 }

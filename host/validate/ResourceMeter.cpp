@@ -38,13 +38,28 @@ std::array<long, kGdiKinds> GdiObjectsInTable() {
 
 // "+3 DC, +3 region" for the kinds that grew.
 std::string KindsGrown(const TResourceCounts& before, const TResourceCounts& after) {
-    static const char* const kNames[kGdiKinds] = {"other", "pen", "brush", "DC", "metafile DC", "palette", "font",
-                                                  "bitmap", "region", "metafile", "memory DC", "extended pen",
-                                                  "enhanced metafile DC", "enhanced metafile", "colour space", "other"};
+    static const char* const kNames[kGdiKinds] = {"other",
+                                                  "pen",
+                                                  "brush",
+                                                  "DC",
+                                                  "metafile DC",
+                                                  "palette",
+                                                  "font",
+                                                  "bitmap",
+                                                  "region",
+                                                  "metafile",
+                                                  "memory DC",
+                                                  "extended pen",
+                                                  "enhanced metafile DC",
+                                                  "enhanced metafile",
+                                                  "colour space",
+                                                  "other"};
     std::string text;
     for (size_t kind = 0; kind < kGdiKinds; ++kind) {
         const long grown = after.gdiKinds[kind] - before.gdiKinds[kind];
-        if (grown != 0) text += (text.empty() ? "" : ", ") + std::string(grown > 0 ? "+" : "") + std::to_string(grown) + " " + kNames[kind];
+        if (grown != 0)
+            text += (text.empty() ? "" : ", ") + std::string(grown > 0 ? "+" : "") + std::to_string(grown) + " " +
+                    kNames[kind];
     }
     return text.empty() ? "" : text + "; ";
 }
@@ -107,7 +122,8 @@ struct TThreadBasics {
 TThreadCensus TakeThreadCensus() {
     TThreadCensus census;
     const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    const auto query = reinterpret_cast<TQueryThread>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationThread")));
+    const auto query =
+        reinterpret_cast<TQueryThread>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationThread")));
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
     if (snapshot == INVALID_HANDLE_VALUE || query == nullptr) return census;
     THREADENTRY32 entry{};
@@ -182,8 +198,8 @@ TResourceCounts TResourceMeter::Count() const {
         counts.gdiKinds = GdiObjectsInTable();
         for (long n : counts.gdiKinds) counts.gdiObjects += n;
     }
-    counts.userObjects = systemCountsUser_ ? long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS))
-                                           : UserObjectsCounted();
+    counts.userObjects =
+        systemCountsUser_ ? long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) : UserObjectsCounted();
     const TThreadCensus threads = TakeThreadCensus();
     counts.privateBytes = PrivateCommittedBytes(threads.stacks);
     counts.heapBytes = HeapBytesInUse();
@@ -191,22 +207,23 @@ TResourceCounts TResourceMeter::Count() const {
     return counts;
 }
 
-void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& before,
-                                   const TResourceCounts& after, int rounds) const {
+void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& before, const TResourceCounts& after,
+                                   int rounds) const {
     const std::string over = " after " + std::to_string(rounds) + " more round" + (rounds == 1 ? "" : "s");
     auto check = [&](const std::string& what, const std::string& grows, const std::string& how, uint64_t was,
                      uint64_t is, uint64_t tolerance, auto show) {
         report.Info(what + " " + show(was) + " before, " + show(is) + over + " (" + how + ")");
         report.Check(what + " " + grows + " by at most " + show(tolerance) + " over the rounds", is <= was + tolerance,
                      [&] {
-                         return std::make_pair("at most " + show(was + tolerance) + over + " (" + show(was) + " before)",
-                                               show(is));
+                         return std::make_pair(
+                             "at most " + show(was + tolerance) + over + " (" + show(was) + " before)", show(is));
                      });
     };
     auto number = [](uint64_t n) { return std::to_string(n); };
     check("GDI objects", "grow",
-          systemCountsGdi_ ? "GetGuiResources"
-                           : KindsGrown(before, after) + "live slots of the GDI handle table; GetGuiResources answers 0 here",
+          systemCountsGdi_
+              ? "GetGuiResources"
+              : KindsGrown(before, after) + "live slots of the GDI handle table; GetGuiResources answers 0 here",
           before.gdiObjects, after.gdiObjects, kGdiTolerance, number);
     check("USER objects", "grow",
           systemCountsUser_ ? "GetGuiResources"

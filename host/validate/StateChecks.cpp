@@ -31,8 +31,9 @@ std::string BytesText(const std::vector<uint8_t>& bytes) {
 std::string TransfersText(const TMemoryStream& stream) {
     std::string text;
     for (const TMemoryStream::TTransfer& t : stream.Transfers())
-        text += (text.empty() ? "" : ", ") + std::string(t.op == TMemoryStream::TTransfer::Op::Read ? "Read" : "Write") +
-                "(" + std::to_string(t.count) + ")";
+        text += (text.empty() ? "" : ", ") +
+                std::string(t.op == TMemoryStream::TTransfer::Op::Read ? "Read" : "Write") + "(" +
+                std::to_string(t.count) + ")";
     return text.empty() ? "no Read or Write" : text;
 }
 
@@ -45,7 +46,9 @@ struct TPoorStream {
 const TPoorStream kPoorStreams[] = {
     {"an empty stream", [](TMemoryStream&, TSeededRandom&) {}},
     {"a stream of 2 bytes",
-     [](TMemoryStream& s, TSeededRandom& r) { s.Bytes = {uint8_t(r.Next()), uint8_t(r.Next())}; }},
+     [](TMemoryStream& s, TSeededRandom& r) {
+         s.Bytes = {uint8_t(r.Next()), uint8_t(r.Next())};
+     }},
     {"a stream that delivers 3 bytes a read",
      [](TMemoryStream& s, TSeededRandom& r) {
          s.Bytes = LittleEndian(int32_t(r.Next()));
@@ -103,18 +106,20 @@ private:
         const TParamOutcome got = Restore(loading);
         const TParamOutcome expected = ExpectedRestore({~value, otherBar}, kTag, value);
         report.Same("a restore reads 4 bytes in one Read", "Read(4)", TransfersText(loading));
-        report.Check("a restore stores the value and re-applies it: one controller value, the bar moved, no notice or hint",
-                     OutcomeText(expected) == OutcomeText(got), [&] {
-                         return std::make_pair(OutcomeText(expected) + " after restoring " + std::to_string(value) +
-                                                   " with the bar at " + std::to_string(otherBar),
-                                               OutcomeText(got));
-                     });
+        report.Check(
+            "a restore stores the value and re-applies it: one controller value, the bar moved, no notice or hint",
+            OutcomeText(expected) == OutcomeText(got), [&] {
+                return std::make_pair(OutcomeText(expected) + " after restoring " + std::to_string(value) +
+                                          " with the bar at " + std::to_string(otherBar),
+                                      OutcomeText(got));
+            });
         CheckStreamKept(report, loading);
 
         TMemoryStream again;
         plug_.PersistState(&again, true);
         plug_.Host().ClearCalls();
-        report.Same("save, restore and save again give the same 4 bytes", BytesText(saved.Bytes), BytesText(again.Bytes));
+        report.Same("save, restore and save again give the same 4 bytes", BytesText(saved.Bytes),
+                    BytesText(again.Bytes));
     }
 
     void PoorRestore(TRound& round, const TPoorStream& poor) {

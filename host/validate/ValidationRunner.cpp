@@ -47,6 +47,7 @@ void RunGroupHere(const TCheckGroupEntry& entry, const TValidationOptions& optio
         const int rounds = MeasuredRounds(options.level, options.repeat);
         for (int number = 1; number <= rounds; ++number) RunRound(*group, report, options, number);
         DeliverFor(kSettleMs);
+        report.SetSeed(options.seed);  // what the rounds left is the whole run's
         meter.CheckNoGrowth(report, before, meter.Count(), rounds);
     } catch (const std::exception& error) {
         report.Fail("the group runs to its end", "no error", error.what());
@@ -57,9 +58,9 @@ void RunGroupHere(const TCheckGroupEntry& entry, const TValidationOptions& optio
 bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
 
 std::string ChildCommand(const TValidationOptions& options, const std::string& group) {
-    return QuotedArgument(OwnProgramPath()) + " validate " + QuotedArgument(options.modulePath) + " --group " +
-           group + " --seed " + std::to_string(options.seed) + " --level " + std::to_string(options.level) +
-           " --repeat " + std::to_string(options.repeat);
+    return QuotedArgument(OwnProgramPath()) + " validate " + QuotedArgument(options.modulePath) + " --group " + group +
+           " --seed " + std::to_string(options.seed) + " --level " + std::to_string(options.level) + " --repeat " +
+           std::to_string(options.repeat);
 }
 
 std::string Hex(unsigned long code) {
@@ -75,26 +76,24 @@ void RunGroupIsolated(const TCheckGroupEntry& entry, const TValidationOptions& o
     report.SetSeed(options.seed);
     bool sawFailure = false;
     std::string lastOutput = "nothing";
-    const TChildEnd end = RunIsolated(ChildCommand(options, entry.name), options.timeoutSeconds,
-                                      [&](const std::string& line) {
-                                          if (StartsWith(line, "PASS ") || StartsWith(line, "FAIL ") ||
-                                              StartsWith(line, "INFO ")) {
-                                              sawFailure |= StartsWith(line, "FAIL ");
-                                              sink.Line(line);
-                                              return;
-                                          }
-                                          if (line.empty()) return;
-                                          lastOutput = "'" + line + "'";
-                                          report.Info("output: " + line);
-                                      });
+    const TChildEnd end =
+        RunIsolated(ChildCommand(options, entry.name), options.timeoutSeconds, [&](const std::string& line) {
+            if (StartsWith(line, "PASS ") || StartsWith(line, "FAIL ") || StartsWith(line, "INFO ")) {
+                sawFailure |= StartsWith(line, "FAIL ");
+                sink.Line(line);
+                return;
+            }
+            if (line.empty()) return;
+            lastOutput = "'" + line + "'";
+            report.Info("output: " + line);
+        });
     if (!end.started)
         report.Fail("the group's process starts", "a process", end.startError);
     else if (end.timedOut)
         report.Fail("the group ends within " + std::to_string(int(options.timeoutSeconds)) + " s", "its end",
                     "none; its process was stopped, last output " + lastOutput);
     else if (end.exitCode != (sawFailure ? 1u : 0u))
-        report.Fail("the group's process ends by itself",
-                    "exit code " + std::string(sawFailure ? "1" : "0"),
+        report.Fail("the group's process ends by itself", "exit code " + std::string(sawFailure ? "1" : "0"),
                     "exit code " + Hex(end.exitCode) + ", last output " + lastOutput);
     report.Finish();
 }
@@ -106,9 +105,11 @@ int MeasuredRounds(int level, int repeat) { return (1 + level / 3) * repeat; }
 int RunValidation(const TValidationOptions& options) {
     for (const std::string& name : options.groups) GroupNamed(name);
     TReportSink sink(stdout);
+    const int rounds = MeasuredRounds(options.level, options.repeat);
     sink.Line("validate " + options.modulePath + ": seed " + std::to_string(options.seed) + ", level " +
-              std::to_string(options.level) + ", " + std::to_string(MeasuredRounds(options.level, options.repeat)) +
-              " rounds after a warm-up, " + (options.inProcess ? "all groups in this process" : "each group in a process of its own"));
+              std::to_string(options.level) + ", " + std::to_string(rounds) + (rounds == 1 ? " round" : " rounds") +
+              " after a warm-up, " +
+              (options.inProcess ? "all groups in this process" : "each group in a process of its own"));
     const auto started = Clock::now();
     for (const std::string& name : options.groups) {
         const auto groupStarted = Clock::now();
