@@ -8,6 +8,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <cstdio>
 
@@ -25,6 +26,8 @@ constexpr int32_t kTopSpeed = 13100;
 constexpr POINT kStart = {200, 20};  // the stop button lies there once started
 constexpr int kRunMs = 300;
 constexpr int kAfterStopMs = 60;
+// The thumb lands on a whole pixel: some hundred speeds to a pixel.
+constexpr int32_t kSpeedSlack = 400;
 
 struct TShape {
     const char* name;
@@ -113,6 +116,8 @@ private:
             return;
         plug.Host().ClearCalls();
         const int32_t speed = DragSpeedTo(scroll, wantedSpeed);
+        report.Check("dragging the speed scroll bar's thumb sets the speed", std::abs(speed - wantedSpeed) <= kSpeedSlack,
+                     [&] { return std::make_pair(std::to_string(wantedSpeed) + " or near it", std::to_string(speed)); });
         ClickAt(editor, shape.at);
         report.Same("picking a shape and a speed tells the host nothing", "no calls", CallsText(plug.Calls()));
         plug.Host().ClearCalls();
