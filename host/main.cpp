@@ -2,6 +2,7 @@
 // and records what they send it.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -24,12 +25,18 @@ std::string ToolHelp() {
                        " MODE ARGUMENTS... [options]\n\n"
                        "Loads a plugin module, makes instances and records every call they make "
                        "to the host.\n\nModes:\n";
+    std::vector<std::string> heads;
+    size_t width = 0;
     for (const TCommand* command : kCommands) {
         std::string head = command->spec.name;
         for (const std::string& argument : command->spec.arguments) head += " " + argument;
-        std::string summary = command->spec.summary.substr(0, command->spec.summary.find('\n'));
-        text += "  " + head + std::string(head.size() < 14 ? 14 - head.size() : 1, ' ') +
-                summary + "\n";
+        width = std::max(width, head.size());
+        heads.push_back(head);
+    }
+    for (size_t i = 0; i < heads.size(); ++i) {
+        const std::string& summary = kCommands[i]->spec.summary;
+        text += "  " + heads[i] + std::string(width + 2 - heads[i].size(), ' ') +
+                summary.substr(0, summary.find('\n')) + "\n";
     }
     return text + "\nExamples:\n  " + kProgram +
            " run KestroPlug.dll --shape triangle --speed 200 --start --seconds 5 --plot plot.png\n  " +
