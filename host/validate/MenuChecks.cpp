@@ -11,7 +11,7 @@
 #include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
-#include "host/validate/MenuDriver.h"
+#include "host/MenuDriver.h"
 #include "host/validate/PlugUnderTest.h"
 #include "sdk/Def.h"
 

@@ -5,68 +5,11 @@
 
 #include <commctrl.h>
 
-#include <ostream>
-
+#include "host/MenuDriver.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
 namespace {
-
-// What the open menu showed, read from its window.
-struct TShownItem {
-    bool separator, checked, grayed;
-    std::string text;
-    bool operator==(const TShownItem&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const TShownItem& item) {
-    if (item.separator) return out << "----";
-    return out << (item.checked ? "[x] " : "") << item.text << (item.grayed ? " (grayed)" : "");
-}
-
-// Keys typed into the next menu that opens, and what it showed where.
-struct TMenuDriver {
-    std::vector<WORD> keys;
-    std::vector<TShownItem> shown;
-    POINT at = {-1, -1};
-};
-TMenuDriver* driver = nullptr;
-
-void Type(WORD key) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = key;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-}
-
-std::vector<TShownItem> ItemsOf(HMENU menu) {
-    std::vector<TShownItem> items;
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        char text[64] = "";
-        MENUITEMINFOA info = {};
-        info.cbSize = sizeof info;
-        info.fMask = MIIM_FTYPE | MIIM_STATE | MIIM_STRING;
-        info.dwTypeData = text;
-        info.cch = sizeof text;
-        GetMenuItemInfoA(menu, i, TRUE, &info);
-        const bool separator = (info.fType & MFT_SEPARATOR) != 0;  // which reads as grayed too
-        items.push_back({separator, (info.fState & MFS_CHECKED) != 0, !separator && (info.fState & MFS_GRAYED) != 0, text});
-    }
-    return items;
-}
-
-// Runs on a timer inside the menu's own message loop.
-void CALLBACK DriveMenu(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND menuWindow = FindWindowA("#32768", nullptr);
-    if (menuWindow == nullptr || !IsWindowVisible(menuWindow)) return;  // not open yet
-    KillTimer(nullptr, id);
-    driver->shown = ItemsOf(reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0)));
-    RECT place;
-    GetWindowRect(menuWindow, &place);
-    driver->at = {place.left, place.top};
-    for (WORD key : driver->keys) Type(key);
-}
 
 using K = THostCall::Kind;
 
@@ -85,14 +28,10 @@ protected:
     }
 
     // Right-clicks the bar where it shows, with the keys typed into the menu.
-    TMenuDriver RightClickBar(std::vector<WORD> keys) const {
-        TMenuDriver d{std::move(keys), {}};
-        driver = &d;
-        SetTimer(nullptr, 0, 20, DriveMenu);
-        RightClickAt(bar_, kClickX, 0);  // the form's client row 122
-        driver = nullptr;
+    TMenuSession RightClickBar(const std::vector<WORD>& keys) const {
+        const TMenuSession session = DriveMenu(keys, [&] { RightClickAt(bar_, kClickX, 0); });  // client row 122
         Pump();
-        return d;
+        return session;
     }
 
     static constexpr int kClickX = 100;
@@ -105,12 +44,8 @@ const std::vector<THostCall> kQuestions = {
     Message(HM_ParamMenuEntry, 3)};
 
 TEST_F(ContextMenuInput, ARightClickOnTheBarShowsResetAndTheHostsEntriesThere) {
-    const TMenuDriver d = RightClickBar({VK_ESCAPE});
-    const std::vector<TShownItem> expected = {
-        {false, false, false, "Reset"}, {true, false, false, ""},        {false, false, false, "Learn"},
-        {false, true, false, "Ratio"},  {false, false, true, "Locked"},
-    };
-    EXPECT_EQ(d.shown, expected);
+    const TMenuSession d = RightClickBar({VK_ESCAPE});
+    EXPECT_EQ(MenuItemsText(d.items), "Reset | ---- | Learn | [x] Ratio | Locked (grayed)");
     POINT click = {2 + kClickX, 122};
     ClientToScreen(Editor(), &click);
     EXPECT_EQ(d.at.x, click.x);

@@ -1,65 +1,18 @@
 // Popup menus: built from the model's items, chosen with real key strokes
 // while the menu runs its own message loop.
-#include <ostream>
-
 #include "Win32Fixture.h"
+#include "host/MenuDriver.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Platform.h"
 
 namespace e2e {
 namespace {
 
-// What the native menu showed, seen from inside its loop.
-struct TShownItem {
-    bool separator, checked, grayed;
-    std::string text;
-    bool operator==(const TShownItem&) const = default;
+// What a menu showed and which item its keys chose.
+struct TTracked {
+    TMenuSession session;
+    TMenuItem* chosen = nullptr;
 };
-
-std::ostream& operator<<(std::ostream& out, const TShownItem& item) {
-    if (item.separator) return out << "----";
-    return out << (item.checked ? "[x] " : "") << item.text << (item.grayed ? " (grayed)" : "");
-}
-
-// Keys typed into the next menu that opens, and what it showed.
-struct TMenuDriver {
-    std::vector<WORD> keys;
-    std::vector<TShownItem> shown;
-};
-TMenuDriver* driver = nullptr;
-
-void Type(WORD key) {
-    INPUT in[2] = {};
-    in[0].type = in[1].type = INPUT_KEYBOARD;
-    in[0].ki.wVk = in[1].ki.wVk = key;
-    in[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    SendInput(2, in, sizeof(INPUT));
-}
-
-void CALLBACK DriveMenu(HWND, UINT, UINT_PTR id, DWORD) {
-    HWND menuWindow = FindWindowA("#32768", nullptr);
-    if (menuWindow == nullptr || !IsWindowVisible(menuWindow)) return;  // not open yet
-    KillTimer(nullptr, id);
-    auto menu = reinterpret_cast<HMENU>(SendMessageA(menuWindow, MN_GETHMENU, 0, 0));
-    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
-        const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
-        char text[64] = "";
-        GetMenuStringA(menu, i, text, sizeof text, MF_BYPOSITION);
-        const bool separator = (state & MF_SEPARATOR) != 0;  // which reads as grayed too
-        driver->shown.push_back({separator, (state & MF_CHECKED) != 0, !separator && (state & MF_GRAYED) != 0, text});
-    }
-    for (WORD key : driver->keys) Type(key);
-}
-
-// Runs Open with the keys typed into the menu it opens.
-template <typename Open>
-auto WithKeys(TMenuDriver& d, Open open) {
-    driver = &d;
-    SetTimer(nullptr, 0, 50, DriveMenu);
-    auto result = open();
-    driver = nullptr;
-    return result;
-}
 
 class PopupMenus : public FormInHost {
 protected:
@@ -81,20 +34,19 @@ protected:
         FormInHost::TearDown();
     }
     TMenuItem* Item(int i) const { return menu_->Items()->Items(i); }
-    TMenuItem* Track(TMenuDriver& d, TWindowHandle owner) {
-        return WithKeys(d, [&] { return platform::TrackPopupMenu(*menu_->Items(), {120, 120}, owner); });
+    TTracked Track(const std::vector<WORD>& keys, TWindowHandle owner) {
+        TTracked tracked;
+        tracked.session =
+            DriveMenu(keys, [&] { tracked.chosen = platform::TrackPopupMenu(*menu_->Items(), {120, 120}, owner); });
+        return tracked;
     }
     std::unique_ptr<TPopupMenu> menu_;
 };
 
 TEST_F(PopupMenus, ShowsTheModelsItemsWithTheirMarks) {
-    TMenuDriver d{{VK_ESCAPE}, {}};
-    EXPECT_EQ(Track(d, form_->Form.Handle()), nullptr);
-    const std::vector<TShownItem> expected = {
-        {false, false, false, "Reset"}, {true, false, false, ""},     {false, true, false, "Alpha"},
-        {false, false, true, "Beta"},   {false, false, false, "Gamma"},
-    };
-    EXPECT_EQ(d.shown, expected);
+    const TTracked tracked = Track({VK_ESCAPE}, form_->Form.Handle());
+    EXPECT_EQ(tracked.chosen, nullptr);
+    EXPECT_EQ(MenuItemsText(tracked.session.items), "Reset | ---- | [x] Alpha | Beta (grayed) | Gamma");
 }
 
 TEST_F(PopupMenus, ReturnsTheItemChosenWithTheKeyboard) {
@@ -109,21 +61,18 @@ TEST_F(PopupMenus, ReturnsTheItemChosenWithTheKeyboard) {
         {{VK_DOWN, VK_ESCAPE}, -1},
     };
     for (const Case& c : cases) {
-        TMenuDriver d{c.keys, {}};
-        TMenuItem* chosen = Track(d, form_->Form.Handle());
+        TMenuItem* chosen = Track(c.keys, form_->Form.Handle()).chosen;
         EXPECT_EQ(chosen, c.expected < 0 ? nullptr : Item(c.expected)) << c.keys.size() << " keys";
         Pump();
     }
 }
 
 TEST_F(PopupMenus, ADisabledItemCannotBeChosen) {
-    TMenuDriver d{{VK_UP, VK_UP, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, {}};
-    EXPECT_EQ(Track(d, form_->Form.Handle()), nullptr);
+    EXPECT_EQ(Track({VK_UP, VK_UP, VK_RETURN, VK_ESCAPE, VK_ESCAPE}, form_->Form.Handle()).chosen, nullptr);
 }
 
 TEST_F(PopupMenus, WorksWithoutAnOwnerWindow) {
-    TMenuDriver d{{VK_DOWN, VK_RETURN}, {}};
-    EXPECT_EQ(Track(d, 0), Item(0));
+    EXPECT_EQ(Track({VK_DOWN, VK_RETURN}, 0).chosen, Item(0));
 }
 
 TEST_F(PopupMenus, MenusOfShrinkingLengthEachShowTheirOwnItems) {
@@ -137,10 +86,10 @@ TEST_F(PopupMenus, MenusOfShrinkingLengthEachShowTheirOwnItems) {
             menu_->Items()->Add(item);
             captions.push_back(item->Caption);
         }
-        TMenuDriver d{{VK_UP, VK_RETURN}, {}};
-        EXPECT_EQ(Track(d, form_->Form.Handle()), Item(count - 1)) << count;
+        const TTracked tracked = Track({VK_UP, VK_RETURN}, form_->Form.Handle());
+        EXPECT_EQ(tracked.chosen, Item(count - 1)) << count;
         std::vector<std::string> shown;
-        for (const TShownItem& item : d.shown) shown.push_back(item.text);
+        for (const TShownMenuItem& item : tracked.session.items) shown.push_back(item.text);
         EXPECT_EQ(shown, captions);
         Pump();
         ++round;
@@ -149,21 +98,16 @@ TEST_F(PopupMenus, MenusOfShrinkingLengthEachShowTheirOwnItems) {
 
 TEST_F(PopupMenus, ARightClickOnTheTrackBarOpensItsMenuThere) {
     form_->Bar->SetPopupMenu(menu_.get());
-    TMenuDriver d{{VK_DOWN, VK_DOWN, VK_RETURN}, {}};
-    WithKeys(d, [&] {
-        ClickAt(Hwnd(form_->Bar->Handle()), 20, 10, WM_RBUTTONDOWN, WM_RBUTTONUP);
-        return 0;
-    });
+    DriveMenu({VK_DOWN, VK_DOWN, VK_RETURN},
+              [&] { ClickAt(Hwnd(form_->Bar->Handle()), 20, 10, WM_RBUTTONDOWN, WM_RBUTTONUP); });
     EXPECT_EQ(menu_->PopupComponent(), form_->Bar);
     EXPECT_EQ(log_.Entries, std::vector<std::string>{"Alpha click"});
 }
 
 TEST_F(PopupMenus, ARightClickOnAnImageOpensTheImagesMenu) {
     form_->Square->SetPopupMenu(menu_.get());
-    TMenuDriver d{{VK_UP, VK_RETURN}, {}};
-    WithKeys(d, [&] {
+    DriveMenu({VK_UP, VK_RETURN}, [&] {
         ClickAt(form_->Window(), form_->Square->Left + 2, form_->Square->Top + 2, WM_RBUTTONDOWN, WM_RBUTTONUP);
-        return 0;
     });
     EXPECT_EQ(menu_->PopupComponent(), form_->Square);
     EXPECT_EQ(log_.Entries, (std::vector<std::string>{"Square up 2,2", "Gamma click"}));

@@ -1,4 +1,4 @@
-#include "host/validate/MenuDriver.h"
+#include "host/MenuDriver.h"
 
 #include <chrono>
 
