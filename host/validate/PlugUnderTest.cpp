@@ -1,7 +1,6 @@
 #include "host/validate/PlugUnderTest.h"
 
-#include <cstring>
-
+#include "host/RawPlug.h"
 #include "sdk/Def.h"
 
 TLoadedPlugModule::TLoadedPlugModule(const std::string& path) : module_(path) {
@@ -27,20 +26,11 @@ TPlugUnderTest::~TPlugUnderTest() {
     if (object_) Destroy();
 }
 
-uint32_t TPlugUnderTest::Word(int offset) const {
-    uint32_t word;
-    std::memcpy(&word, reinterpret_cast<const uint8_t*>(object_) + offset, 4);
-    return word;
-}
+uint32_t TPlugUnderTest::Word(int offset) const { return TRawPlug(object_).Word(offset); }
 
-bool TPlugUnderTest::HostPartZero() const {
-    const auto* bytes = reinterpret_cast<const uint8_t*>(object_);
-    for (int i = 16; i < 148; ++i)
-        if (bytes[i] != 0) return false;
-    return true;
-}
+bool TPlugUnderTest::HostPartZero() const { return TRawPlug(object_).FirstNonZeroHostByte() < 0; }
 
-const void* const* TPlugUnderTest::Table() const { return reinterpret_cast<const void* const*>(uintptr_t(Word(0))); }
+const void* const* TPlugUnderTest::Table() const { return TRawPlug(object_).Table(); }
 
 HWND TPlugUnderTest::EditorWindow() const { return reinterpret_cast<HWND>(uintptr_t(Word(12))); }
 

@@ -7,45 +7,10 @@
 #include "ModuleUnderTest.h"
 #include "host/HostObject.h"
 #include "host/MemoryStream.h"
+#include "host/RawPlug.h"
 #include "sdk/Def.h"
 
 namespace {
-
-// The plugin object as raw memory, with typed calls through its table.
-class TRawPlug {
-public:
-    explicit TRawPlug(void* object) : bytes_(static_cast<uint8_t*>(object)) {}
-
-    uint32_t Word(int offset) const {
-        uint32_t v;
-        std::memcpy(&v, bytes_ + offset, 4);
-        return v;
-    }
-    void* const* Table() const { return reinterpret_cast<void* const*>(Word(0)); }
-    bool HostPartZero() const {
-        for (int i = 16; i < 148; ++i)
-            if (bytes_[i] != 0) return false;
-        return true;
-    }
-
-    template <typename R, typename... A>
-    R Call(int entry, A... args) const {
-        using Fn = R(KESTRO_CALL*)(void*, A...);
-        return reinterpret_cast<Fn>(Table()[entry])(bytes_, args...);
-    }
-
-    void Destroy() const { Call<void>(0); }
-    int32_t HostCommand(int32_t c, int32_t i, int32_t v) const { return Call<int32_t>(1, c, i, v); }
-    void IdleTick() const { Call<void>(2); }
-    void PersistState(IStream* s, int32_t save) const { Call<void>(3, s, save); }
-    void QueryName(int32_t s, int32_t i, int32_t v, char* b) const { Call<void>(4, s, i, v, b); }
-    int32_t HostEvent(int32_t e, int32_t v, int32_t f) const { return Call<int32_t>(5, e, v, f); }
-    int32_t HandleParam(int32_t i, int32_t v, int32_t f) const { return Call<int32_t>(6, i, v, f); }
-    void Entry7(int32_t a, int32_t b, int32_t c) const { Call<void>(7, a, b, c); }
-
-private:
-    uint8_t* bytes_;
-};
 
 class PlugAbiTest : public ::testing::Test {
 protected:
@@ -64,7 +29,7 @@ TEST_F(PlugAbiTest, InstancesAreIndependentObjectsSharingTableAndRecord) {
     EXPECT_EQ(a.Word(8), b.Word(8));
     EXPECT_NE(a.Word(8), 0u);
     EXPECT_EQ(a.Word(12), 0u) << "no editor window before the first show";
-    EXPECT_TRUE(a.HostPartZero());
+    EXPECT_EQ(a.FirstNonZeroHostByte(), -1);
     a.Destroy();
     b.Destroy();
 }
@@ -92,7 +57,7 @@ TEST_F(PlugAbiTest, EveryEntryKeepsTheHostsBytesZeroAndTheFixedWordsFixed) {
     const TRawPlug p = Make(5);
     const uint32_t table = p.Word(0), info = p.Word(8);
     auto unchanged = [&](const char* after) {
-        EXPECT_TRUE(p.HostPartZero()) << after;
+        EXPECT_EQ(p.FirstNonZeroHostByte(), -1) << after;
         EXPECT_EQ(p.Word(0), table) << after;
         EXPECT_EQ(p.Word(4), 5u) << after;
         EXPECT_EQ(p.Word(8), info) << after;

@@ -16,7 +16,7 @@
 #include "toolkit/Types.h"
 #include "tests/soak/GeneratorModel.h"
 #include "tests/soak/Random.h"
-#include "tests/soak/RawPlug.h"
+#include "host/RawPlug.h"
 
 class TTestPlug;
 class TSynthEditorForm;

@@ -1,7 +1,6 @@
 #include "PlugInHost.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
 #include "host/PngWriter.h"
@@ -9,12 +8,6 @@
 #include "sdk/Def.h"
 
 namespace plug_e2e {
-
-uint32_t TRawPlug::Word(int offset) const {
-    uint32_t v;
-    std::memcpy(&v, bytes_ + offset, 4);
-    return v;
-}
 
 void Pump() {
     // Bounded, for a queue that ticks keep from running dry.

@@ -17,38 +17,15 @@
 #include "host/HostObject.h"
 #include "host/ModuleLoader.h"
 #include "host/Picture.h"
+#include "host/RawPlug.h"
 
 // Host calls print as the host's log shows them.
 inline void PrintTo(const THostCall& call, std::ostream* out) { *out << call.ToString(); }
 
 namespace plug_e2e {
 
-// An instance as the host sees it: words at offsets, calls through the table.
-class TRawPlug {
-public:
-    explicit TRawPlug(void* object) : bytes_(static_cast<uint8_t*>(object)) {}
-
-    uint32_t Word(int offset) const;
-    HWND EditorWindow() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>(Word(12))); }
-
-    void Destroy() const { Call<void>(0); }
-    int32_t HostCommand(int32_t command, int32_t index, int32_t value) const {
-        return Call<int32_t>(1, command, index, value);
-    }
-    void IdleTick() const { Call<void>(2); }
-    int32_t HandleParam(int32_t index, int32_t value, int32_t flags) const {
-        return Call<int32_t>(6, index, value, flags);
-    }
-
-private:
-    template <typename R, typename... A>
-    R Call(int entry, A... args) const {
-        using Fn = R(KESTRO_CALL*)(void*, A...);
-        auto* const* table = reinterpret_cast<void* const*>(static_cast<uintptr_t>(Word(0)));
-        return reinterpret_cast<Fn>(table[entry])(bytes_, args...);
-    }
-    uint8_t* bytes_;
-};
+// The editor window the object keeps at offset 12.
+inline HWND EditorWindowOf(const TRawPlug& plug) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(plug.Word(12))); }
 
 // Dispatches what is queued now, or everything that comes for a while.
 void Pump();
@@ -88,7 +65,7 @@ protected:
     void TearDown() override;
 
     void ShowEditorIn(HWND parent) const;
-    HWND Editor() const { return plug_->EditorWindow(); }
+    HWND Editor() const { return EditorWindowOf(*plug_); }
     const std::vector<THostCall>& Calls() const { return hostObject_->Calls(); }
 
     std::optional<TPluginModule> module_;

@@ -17,6 +17,7 @@ public:
         std::memcpy(&v, bytes_ + offset, 4);
         return v;
     }
+    void* const* Table() const { return reinterpret_cast<void* const*>(static_cast<uintptr_t>(Word(0))); }
     // The first of bytes 16..147 that is not zero, or -1.
     int FirstNonZeroHostByte() const {
         for (int i = 16; i < 148; ++i)
@@ -37,8 +38,7 @@ private:
     template <typename R, typename... A>
     R Call(int entry, A... args) const {
         using Fn = R(KESTRO_CALL*)(void*, A...);
-        const auto* table = reinterpret_cast<void* const*>(Word(0));
-        return reinterpret_cast<Fn>(table[entry])(bytes_, args...);
+        return reinterpret_cast<Fn>(Table()[entry])(bytes_, args...);
     }
 
     uint8_t* bytes_;
