@@ -13,8 +13,8 @@
 
 #include "bench/BenchArguments.h"
 #include "bench/MessageLoop.h"
-#include "bench/PerfCounter.h"
 #include "bench/PlugSession.h"
+#include "toolkit/Platform.h"
 
 namespace {
 
@@ -72,9 +72,9 @@ public:
         TPhase phase{name};
         controllerValues_ = 0;
         const double cpuBefore = ProcessCpuMs();
-        const int64_t start = NowMicros();
+        const int64_t start = platform::NowMicros();
         RunMessageLoop(seconds, [&](const MSG& message) { Count(phase, message.hwnd); });
-        phase.seconds = (NowMicros() - start) / 1e6;
+        phase.seconds = (platform::NowMicros() - start) / 1e6;
         phase.cpuMs = ProcessCpuMs() - cpuBefore;
         phase.controllerValues = controllerValues_;
         phase.threads = ProcessThreads();

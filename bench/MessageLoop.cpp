@@ -1,6 +1,6 @@
 #include "bench/MessageLoop.h"
 
-#include "bench/PerfCounter.h"
+#include "toolkit/Platform.h"
 
 namespace {
 
@@ -18,15 +18,15 @@ void DeliverQueued(const TMessageSeen& seen) {
 }
 
 int64_t RunMessageLoop(double seconds, const TMessageSeen& seen) {
-    const int64_t end = NowMicros() + static_cast<int64_t>(seconds * 1e6);
+    const int64_t end = platform::NowMicros() + static_cast<int64_t>(seconds * 1e6);
     const UINT_PTR deadline = SetTimer(nullptr, 0, static_cast<UINT>(seconds * 1000), nullptr);
     int64_t busy = 0;
     MSG message;
-    while (NowMicros() < end && GetMessageA(&message, nullptr, 0, 0) > 0) {
+    while (platform::NowMicros() < end && GetMessageA(&message, nullptr, 0, 0) > 0) {
         if (message.hwnd == nullptr && message.message == WM_TIMER && message.wParam == deadline) break;
-        const int64_t start = NowMicros();
+        const int64_t start = platform::NowMicros();
         Dispatch(message, seen);
-        busy += NowMicros() - start;
+        busy += platform::NowMicros() - start;
     }
     KillTimer(nullptr, deadline);
     return busy;

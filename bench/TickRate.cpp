@@ -18,9 +18,9 @@
 
 #include "bench/BenchArguments.h"
 #include "bench/MessageLoop.h"
-#include "bench/PerfCounter.h"
 #include "bench/PlugSession.h"
 #include "bench/TickFigures.h"
+#include "toolkit/Platform.h"
 
 namespace {
 
@@ -45,11 +45,11 @@ struct TRun {
                 ++otherMessages;
                 return;
             }
-            wakes.push_back(NowMicros());
+            wakes.push_back(platform::NowMicros());
             mostPerWake = std::max(mostPerWake, static_cast<int>(ticks.size() - ticksAtWake));
             ticksAtWake = ticks.size();
         });
-        endAt = NowMicros();
+        endAt = platform::NowMicros();
         mostPerWake = std::max(mostPerWake, static_cast<int>(ticks.size() - ticksAtWake));
     }
 };
@@ -60,14 +60,14 @@ TRun RunPlugin(const std::string& modulePath, double seconds) {
     int notRising = 0;  // a value that did not rise: ticks and values are not one to one
     TPlugSession session(modulePath, [&](const THostCall& call) {
         if (call.kind != THostCall::Kind::NotifyControllerValue) return;
-        run.ticks.push_back(NowMicros());
+        run.ticks.push_back(platform::NowMicros());
         if (call.value <= last) ++notRising;
         last = call.value;
     });
     std::printf("module: %s\n", modulePath.c_str());
     session.StartRamp();
     run.Loop(seconds, [&](const MSG& m) {
-        if (session.IsRelease(m)) run.enabledAt = NowMicros();
+        if (session.IsRelease(m)) run.enabledAt = platform::NowMicros();
         return IsTickWindow(m.hwnd);
     });
     session.Stop();
@@ -77,7 +77,7 @@ TRun RunPlugin(const std::string& modulePath, double seconds) {
 
 LRESULT CALLBACK PlainTimerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message != WM_TIMER) return DefWindowProcA(window, message, wParam, lParam);
-    reinterpret_cast<TRun*>(GetWindowLongPtrA(window, GWLP_USERDATA))->ticks.push_back(NowMicros());
+    reinterpret_cast<TRun*>(GetWindowLongPtrA(window, GWLP_USERDATA))->ticks.push_back(platform::NowMicros());
     return 0;
 }
 
@@ -91,7 +91,7 @@ TRun RunPlainTimer(double seconds) {
     HWND window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance,
                                   nullptr);
     SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&run));
-    run.enabledAt = NowMicros();
+    run.enabledAt = platform::NowMicros();
     SetTimer(window, 1, static_cast<UINT>(kPeriodMicros / 1000), nullptr);
     run.Loop(seconds, [window](const MSG& m) { return m.hwnd == window && m.message == WM_TIMER; });
     KillTimer(window, 1);
