@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "bench/MessageLoop.h"
+#include "host/HostWindow.h"
 #include "sdk/Def.h"
 
 std::string ModulePathOr(const char* given) {
@@ -20,20 +21,8 @@ bool IsTickWindow(HWND window) {
     return std::strcmp(name, "KestroTickWaker") == 0;
 }
 
-THostWindow::THostWindow() {
-    static const char* kClass = "KestroBenchHost";
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    wc.lpszClassName = kClass;
-    RegisterClassA(&wc);
-    window_ = CreateWindowExA(0, kClass, "bench host", WS_POPUP | WS_CLIPCHILDREN, 40, 40, 300, 140, nullptr,
-                              nullptr, wc.hInstance, nullptr);
+THostWindow::THostWindow() : window_(NewHostWindow("bench host", {40, 40}, {300, 140})) {
     if (window_ == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
-    // Not activated: with no window manager, Wine waits two seconds for one
-    // when an activated window goes.
-    ShowWindow(window_, SW_SHOWNOACTIVATE);
 }
 
 THostWindow::~THostWindow() { DestroyWindow(window_); }

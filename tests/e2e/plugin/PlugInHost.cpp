@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "host/HostWindow.h"
 #include "host/PngWriter.h"
 #include "host/ScreenCapture.h"
 #include "sdk/Def.h"
@@ -35,20 +36,8 @@ void PumpFor(int milliseconds) {
 }
 
 HWND MakeHostWindow(int left, int top) {
-    static const char* kClass = "PlugE2eHostWindow";
-    static const bool registered = [] {
-        WNDCLASSA wc = {};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-        wc.lpszClassName = kClass;
-        return RegisterClassA(&wc) != 0;
-    }();
-    if (!registered) throw std::runtime_error("cannot register the host window class");
-    HWND host = CreateWindowExA(0, kClass, "host", WS_POPUP | WS_CLIPCHILDREN, left, top, 400, 200, nullptr,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND host = NewHostWindow("host", {left, top}, {400, 200});
     if (host == nullptr) throw std::runtime_error("no host window; is there a display?");
-    ShowWindow(host, SW_SHOWNOACTIVATE);
     Pump();
     return host;
 }

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "host/HostWindow.h"
 #include "toolkit/Platform.h"
 
 namespace e2e {
@@ -23,19 +24,8 @@ void PumpFor(int milliseconds) {
 }
 
 HWND MakeHostWindow(DWORD exStyle) {
-    static const char* kClass = "E2eHostWindow";
-    WNDCLASSA wc = {};
-    wc.lpfnWndProc = DefWindowProcA;
-    wc.hInstance = GetModuleHandleA(nullptr);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(GRAY_BRUSH));
-    wc.lpszClassName = kClass;
-    RegisterClassA(&wc);
-    HWND host = CreateWindowExA(exStyle, kClass, "host", WS_POPUP | WS_CLIPCHILDREN, 40, 40, 400, 200, nullptr,
-                                nullptr, wc.hInstance, nullptr);
+    HWND host = NewHostWindow("host", {40, 40}, {400, 200}, exStyle);
     if (host == nullptr) throw std::runtime_error("no host window");
-    // Not activated: without a window manager, Wine waits two seconds for
-    // one when an activated window goes.
-    ShowWindow(host, SW_SHOWNOACTIVATE);
     Pump();
     return host;
 }
