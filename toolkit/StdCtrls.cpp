@@ -15,13 +15,10 @@ void RequireIdent(const TPropValue& value, const char* expected) {
 void TTrackBar::SetRange(int min, int max) {
     min_ = min;
     max_ = std::max(min, max);
-    const int clamped = Clamp(position_, min_, max_);
+    const int before = position_;
+    position_ = Clamp(position_, min_, max_);
     SyncPeer();
-    if (clamped != position_) {
-        position_ = clamped;
-        SyncPeer();
-        Changed();
-    }
+    if (position_ != before) Changed();
 }
 
 void TTrackBar::SetPosition(int position) {
