@@ -1,6 +1,7 @@
 #include "host/CommandLine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -129,6 +130,37 @@ int32_t ParseInteger(const std::string& what, const std::string& text, int64_t m
         Usage(what + ": " + text + " is out of range (" + std::to_string(min) + " to " +
               std::to_string(max) + ")");
     return int32_t(value);
+}
+
+namespace {
+
+// "a, b and c"
+std::string WordList(const TFlagWords& words) {
+    std::string list;
+    for (size_t i = 0; i < words.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == words.size() ? " and " : ", ") + words[i].first;
+    return list;
+}
+
+}  // namespace
+
+int32_t ParseFlagWords(const std::string& option, const std::string& text, const TFlagWords& words,
+                       int64_t min, int64_t max) {
+    if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
+        return ParseInteger(option + " flags", text, min, max);
+    int32_t flags = 0;
+    size_t from = 0;
+    while (from <= text.size()) {
+        const size_t comma = std::min(text.find(',', from), text.size());
+        const std::string word = text.substr(from, comma - from);
+        const auto found = std::find_if(words.begin(), words.end(), [&](const auto& w) { return w.first == word; });
+        if (found == words.end())
+            throw TCommandError(ExitUsage, option + ": unknown flag '" + word + "' (a number, or " +
+                                               WordList(words) + " with commas)");
+        flags |= found->second;
+        from = comma + 1;
+    }
+    return flags;
 }
 
 double ParseNumber(const std::string& what, const std::string& text, double min, double max) {

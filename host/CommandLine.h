@@ -6,6 +6,7 @@
 #include <map>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 enum ExitCode : int {
@@ -70,6 +71,12 @@ struct TCommand {
 // TCommandError(ExitUsage) naming what was being parsed.
 int32_t ParseInteger(const std::string& what, const std::string& text, int64_t min, int64_t max);
 double ParseNumber(const std::string& what, const std::string& text, double min, double max);
+// Flag words and the bits each stands for, in the order the help names them.
+using TFlagWords = std::vector<std::pair<std::string, int32_t>>;
+// A number (min..max), or words of the list joined by commas; throws
+// TCommandError(ExitUsage) naming the option and the words it knows.
+int32_t ParseFlagWords(const std::string& option, const std::string& text, const TFlagWords& words,
+                       int64_t min, int64_t max);
 
 // A file the command is to write: its folder must exist. Throws
 // TCommandError(ExitFailure) naming the option.

@@ -1,30 +1,13 @@
 #include "host/HostOptions.h"
 
-#include <algorithm>
-#include <cctype>
 
 #include "sdk/Def.h"
 
 namespace {
 
 int32_t ParseMenuFlags(const std::string& text) {
-    if (!text.empty() && (std::isdigit(static_cast<unsigned char>(text[0])) || text[0] == '-'))
-        return ParseInteger("--menu flags", text, INT32_MIN, INT32_MAX);
-    int32_t flags = 0;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t comma = std::min(text.find(',', from), text.size());
-        std::string name = text.substr(from, comma - from);
-        if (name == "disabled")
-            flags |= MEF_Disabled;
-        else if (name == "checked")
-            flags |= MEF_Checked;
-        else
-            throw TCommandError(ExitUsage, "--menu: unknown flag '" + name +
-                                               "' (a number, or disabled and checked with commas)");
-        from = comma + 1;
-    }
-    return flags;
+    return ParseFlagWords("--menu", text, {{"disabled", MEF_Disabled}, {"checked", MEF_Checked}}, INT32_MIN,
+                          INT32_MAX);
 }
 
 // CAPTION[:FLAGS]; a caption that holds a colon needs the FLAGS part.

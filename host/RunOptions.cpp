@@ -1,7 +1,5 @@
 #include "host/RunOptions.h"
 
-#include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "host/HostOptions.h"
@@ -26,25 +24,10 @@ constexpr TFlagName kParamFlags[] = {
     {"nocontroller", "PF_NoControllerOut", PF_NoControllerOut},
 };
 
-// A number, or flag words joined by commas.
 int32_t ParseParamFlags(const std::string& text) {
-    if (!text.empty() && std::isdigit(static_cast<unsigned char>(text[0])))
-        return ParseInteger("--set flags", text, INT32_MIN, UINT32_MAX);
-    int32_t flags = 0;
-    size_t from = 0;
-    while (from <= text.size()) {
-        size_t comma = std::min(text.find(',', from), text.size());
-        std::string word = text.substr(from, comma - from);
-        auto found = std::find_if(std::begin(kParamFlags), std::end(kParamFlags),
-                                  [&](const TFlagName& f) { return word == f.word; });
-        if (found == std::end(kParamFlags))
-            throw TCommandError(ExitUsage, "--set: unknown flag '" + word +
-                                               "' (a number, or set, get, hint, control, fullrange "
-                                               "and nocontroller with commas)");
-        flags |= found->flag;
-        from = comma + 1;
-    }
-    return flags;
+    TFlagWords words;
+    for (const TFlagName& f : kParamFlags) words.emplace_back(f.word, f.flag);
+    return ParseFlagWords("--set", text, words, INT32_MIN, UINT32_MAX);
 }
 
 // VALUE[:FLAGS]; without FLAGS a host's plain set: store, send, move the control.
