@@ -55,13 +55,13 @@ void SetThreadSlot(void* value);
 // Tick delivery for the timers of the calling thread.
 // Microseconds of a monotonic clock.
 int64_t NowMicros();
-// The toolkit's wake-up: once armed, the platform calls OnWake on this
-// thread about every PeriodMicros, coalesced, until disarmed. Arm may throw
-// EOutOfResources.
+// The toolkit's wake-up: the platform calls OnWake on this thread once, as
+// soon after DueMicros (of NowMicros' clock) as it can; a later WakeAt moves
+// the one wake. WakeAt may throw EOutOfResources.
 class TTickWaker {
 public:
     virtual ~TTickWaker() = default;
-    virtual void Arm(int64_t periodMicros) = 0;
+    virtual void WakeAt(int64_t dueMicros) = 0;
     virtual void Disarm() = 0;
 };
 using TWakeCallback = void (*)(void* context);

@@ -92,24 +92,36 @@ void TTickSource::Remove(TTimer* timer) {
 }
 
 void TTickSource::Rearm() {
-    int64_t period = 0;
-    for (const Entry& e : entries_) {
-        const int64_t p = IntervalMicros(e.timer);
-        if (period == 0 || p < period) period = p;
-    }
-    if (period == armedPeriod_) return;
-    if (period == 0) {
-        waker_->Disarm();
-        armedPeriod_ = 0;
+    if (rearmDeferred_ > 0) return;
+    if (entries_.empty()) {
+        if (armed_) waker_->Disarm();
+        armed_ = false;
         return;
     }
-    waker_->Arm(period);  // a throw leaves the source unarmed, to be tried again
-    armedPeriod_ = period;
+    int64_t due = entries_.front().due;
+    for (const Entry& e : entries_) due = std::min(due, e.due);
+    if (armed_ && due == armedDue_) return;
+    armed_ = false;
+    waker_->WakeAt(due);  // a throw leaves the source unarmed, to be tried again
+    armed_ = true;
+    armedDue_ = due;
 }
 
 void TTickSource::DeliverDue() {
-    const int64_t now = platform::NowMicros();
     const TDelivering delivery;
+    ++rearmDeferred_;
+    try {
+        DeliverDueTicks(platform::NowMicros());
+    } catch (...) {
+        --rearmDeferred_;
+        Rearm();
+        throw;
+    }
+    --rearmDeferred_;
+    Rearm();
+}
+
+void TTickSource::DeliverDueTicks(int64_t now) {
     for (Entry& e : entries_) e.burst = 0;
     // Earliest due first, each timer at most kMaxBurst times; a timer that a
     // tick enables comes in with a due time in the future.
@@ -130,7 +142,12 @@ void TTickSource::DeliverDue() {
     }
 }
 
-void TTickSource::Wake(void* self) { static_cast<TTickSource*>(self)->DeliverDue(); }
+// The waker wakes once per WakeAt.
+void TTickSource::Wake(void* self) {
+    auto* source = static_cast<TTickSource*>(self);
+    source->armed_ = false;
+    source->DeliverDue();
+}
 
 // The source, with its window, is made with the thread's first timer, as
 // the editor is made: making it at the first enabling put a window and a

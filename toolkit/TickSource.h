@@ -35,11 +35,15 @@ private:
         int burst;  // ticks given in the current wake
     };
     TTickSource();
+    void DeliverDueTicks(int64_t now);
+    // Asks the waker for the earliest due time, or for no wake at all.
     void Rearm();
     static void Wake(void* self);
 
     std::vector<Entry> entries_;
-    int64_t armedPeriod_ = 0;
+    bool armed_ = false;
+    int64_t armedDue_ = 0;
+    int rearmDeferred_ = 0;  // inside a delivery, which re-arms once at its end
     std::unique_ptr<platform::TTickWaker> waker_;
 };
 

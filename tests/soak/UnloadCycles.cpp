@@ -238,6 +238,22 @@ std::vector<std::string> LeftBehind(const TCycle& cycle) {
     return left;
 }
 
+// The system's pool threads that ran the tick waker's timer end on their
+// own some seconds after its last use (five under Wine); the counts that
+// are compared are taken once the threads are back to what they were.
+constexpr ULONGLONG kMostSettleMs = 15000;
+
+TCounts Settled(const TCounts& before, double& waitedSeconds) {
+    const ULONGLONG start = GetTickCount64();
+    TCounts now = Measure();
+    while (now.threads > before.threads && GetTickCount64() - start < kMostSettleMs) {
+        Pump(250);
+        now = Measure();
+    }
+    waitedSeconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
+    return now;
+}
+
 // What every load of a C++ module of this tool chain leaves, whatever the
 // module does: the threads library linked into it keeps a record of the
 // loading thread (a thread handle and an event) that its unload does not
@@ -300,7 +316,7 @@ int main(int argc, char** argv) {
         // A host has the system libraries the module imports loaded already;
         // otherwise they come and go with it, and Wine's loader keeps a few
         // handles of each load.
-        for (const char* library : {"comctl32.dll", "winmm.dll"}) LoadLibraryA(library);
+        for (const char* library : {"comctl32.dll"}) LoadLibraryA(library);
         const TCounts before = Measure();
         TCounts warmed, shown;
         std::set<std::string> leftBehind;
@@ -321,27 +337,34 @@ int main(int argc, char** argv) {
         }
         const double seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
         const TCounts after = Measure();
+        double settleSeconds = 0;
+        const TCounts settled = Settled(before, settleSeconds);
 
         std::printf("UnloadCycles: %d load and unload cycles to stage %s (warm-up %d), %.1f s, %.1f ms a cycle, "
                     "%ld host calls\n",
                     cycles, stageName, warmUp, seconds, seconds * 1000.0 / cycles, hostCalls);
-        std::printf("%-22s %8s %8s %8s %8s %8s %8s\n", "counter", "before", "warmed", "shown", "after", "growth",
-                    "allowed");
+        std::printf("%-22s %8s %8s %8s %8s %8s %8s %8s\n", "counter", "before", "warmed", "shown", "after",
+                    "settled", "growth", "allowed");
         bool grew = false;
         for (const TCounter& k : kCounters) {
-            const long growth = after.*k.field - warmed.*k.field;
+            const long growth = settled.*k.field - warmed.*k.field;
             const long allowed = k.tolerance + k.perLoad * (cycles - warmUp);
             // A counter that never moves, not even for the module's first
             // load and its windows, is not kept by this system.
             const bool real = before.*k.field != warmed.*k.field || shown.*k.field != warmed.*k.field || growth != 0;
-            std::printf("%-22s %8ld %8ld %8ld %8ld %8ld %8ld%s\n", k.name, before.*k.field, warmed.*k.field,
-                        shown.*k.field, after.*k.field, growth, allowed, real ? "" : "  (not kept here)");
+            std::printf("%-22s %8ld %8ld %8ld %8ld %8ld %8ld %8ld%s\n", k.name, before.*k.field, warmed.*k.field,
+                        shown.*k.field, after.*k.field, settled.*k.field, growth, allowed,
+                        real ? "" : "  (not kept here)");
             if (growth > allowed) grew = true;
         }
+        std::printf("(settled: %.1f s after the last cycle, once the threads were back to %ld)\n", settleSeconds,
+                    before.threads);
         std::printf("left after unload: %s\n", leftBehind.empty() ? "nothing" : "");
         for (const std::string& what : leftBehind) std::printf("  %s\n", what.c_str());
-        if (check && (grew || !leftBehind.empty())) {
-            std::printf("UnloadCycles: FAILED (growth beyond tolerance, or something left after unload)\n");
+        const bool threadsLeft = settled.threads > before.threads;
+        if (threadsLeft) std::printf("threads still running after %.1f s: %ld\n", settleSeconds, settled.threads);
+        if (check && (grew || threadsLeft || !leftBehind.empty())) {
+            std::printf("UnloadCycles: FAILED (growth beyond tolerance, threads left, or something left after unload)\n");
             return 1;
         }
     } catch (const std::exception& e) {

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -131,7 +132,7 @@ TEST_F(TickSourceTest, ALateWakeCatchesUpAtMostABurstPerTimerAndDropsTheRest) {
     EXPECT_EQ(log_->Take(), (Ticks{"a@40", "b@40", "a@41"})) << "the rest dropped, each phase kept";
 }
 
-TEST_F(TickSourceTest, ATimerEnabledByATickWaitsAWholeInterval) {
+TEST_F(TickSourceTest, ATimerEnabledByATickWaitsAWholeIntervalAndNeedsNoNewPlatformTimer) {
     TTimer& a = log_->Make("a", 1);
     TTimer& b = log_->Make("b", 1);
     log_->OnTickOf(a, [&] {
@@ -139,8 +140,10 @@ TEST_F(TickSourceTest, ATimerEnabledByATickWaitsAWholeInterval) {
         a.SetEnabled(false);
     });
     a.SetEnabled(true);
+    headless::SetTimersAvailable(false);  // the platform timer taken at a's enabling serves b
     headless::AdvanceMilliseconds(3);
     EXPECT_EQ(log_->Take(), (Ticks{"a@1", "b@2", "b@3"}));
+    headless::SetTimersAvailable(true);
 
     // In a late wake too: b comes in after the burst's time, so it waits.
     b.SetEnabled(false);
@@ -186,18 +189,18 @@ TEST_F(TickSourceTest, ATickMayEndTheLastTimerOfTheThread) {
 // The falling triangle's turn with no timer left in the system: its tick
 // stops the only running timer and fails to start the next one. The error
 // ends the tick, and the source must still go with the last timer.
-TEST_F(TickSourceTest, ATickEndedByAnErrorStillLetsTheSourceGoWithTheLastTimer) {
+TEST_F(TickSourceTest, ATickEndedByAnErrorStillRearmsAndTheSourceGoesWithTheLastTimer) {
     TTimer& down = log_->Make("down", 1);
     TTimer& up = log_->Make("up", 1);
     log_->OnTickOf(down, [&] {
         down.SetEnabled(false);
         up.SetEnabled(true);
+        throw std::runtime_error("tick failed");
     });
     down.SetEnabled(true);
-    headless::SetTimersAvailable(false);
-    EXPECT_THROW(headless::AdvanceMilliseconds(1), EOutOfResources);
-    headless::SetTimersAvailable(true);
-    EXPECT_EQ(log_->Take(), (Ticks{"down@1"}));
+    EXPECT_THROW(headless::AdvanceMilliseconds(1), std::runtime_error);
+    headless::AdvanceMilliseconds(2);
+    EXPECT_EQ(log_->Take(), (Ticks{"down@1", "up@2", "up@3"}));
 }
 
 TEST_F(TickSourceTest, WithoutPlatformTimersEnablingFailsAndTheTimerCountsAsEnabled) {

@@ -92,25 +92,27 @@ public:
         auto& w = State().wakers;
         w.erase(std::remove(w.begin(), w.end(), this), w.end());
     }
-    void Arm(int64_t periodMicros) override {
-        if (!State().timersAvailable) throw EOutOfResources("Not enough timers available");
-        period_ = periodMicros;
-        lastWake_ = State().clock;
+    // As on Windows, the platform timer is taken at the first due time and
+    // kept until disarmed, so only taking it can fail.
+    void WakeAt(int64_t dueMicros) override {
+        if (!holdsTimer_ && !State().timersAvailable) throw EOutOfResources("Not enough timers available");
+        holdsTimer_ = armed_ = true;
+        due_ = dueMicros;
     }
-    void Disarm() override { period_ = 0; }
-    bool Armed() const { return period_ != 0; }
+    void Disarm() override { holdsTimer_ = armed_ = false; }
+    bool Armed() const { return armed_; }
     void ClockMoved() {
-        if (Armed() && State().clock - lastWake_ >= period_) {
-            lastWake_ = State().clock;
-            onWake_(context_);
-        }
+        if (!armed_ || State().clock < due_) return;
+        armed_ = false;
+        onWake_(context_);
     }
 
 private:
     platform::TWakeCallback onWake_;
     void* context_;
-    int64_t period_ = 0;
-    int64_t lastWake_ = 0;
+    bool holdsTimer_ = false;
+    bool armed_ = false;
+    int64_t due_ = 0;
 };
 
 }  // namespace

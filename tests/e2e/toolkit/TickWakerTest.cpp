@@ -1,7 +1,9 @@
 // The tick source's wake-up on real timers, and the model's timers on it.
-// Rates are printed, never asserted: only that ticks come, and that none
-// come when none are asked for.
+// Rates and lateness are printed, never asserted: only that wakes come on
+// time or later, once, and that none come when none are asked for.
 #include <cstdio>
+#include <memory>
+#include <stdexcept>
 
 #include "Win32Fixture.h"
 #include "toolkit/Platform.h"
@@ -14,63 +16,73 @@ struct TWakeCount {
     int wakes = 0;
     DWORD thread = 0;
     bool otherThread = false;
+    int64_t firstAt = 0;
 };
 
 void CountWake(void* context) {
     auto* count = static_cast<TWakeCount*>(context);
-    ++count->wakes;
+    if (count->wakes++ == 0) count->firstAt = platform::NowMicros();
     if (GetCurrentThreadId() != count->thread) count->otherThread = true;
 }
 
-TEST(TickWaker, WakesTheThreadThatMadeItAboutEveryMillisecond) {
-    TWakeCount count{0, GetCurrentThreadId(), false};
+TEST(TickWaker, WakesTheThreadThatMadeItOnceNoEarlierThanAsked) {
+    TWakeCount count{0, GetCurrentThreadId(), false, 0};
     auto waker = platform::CreateTickWaker(&CountWake, &count);
-    const int64_t start = platform::NowMicros();
-    waker->Arm(1000);
-    PumpFor(1000);
-    waker->Disarm();
-    const double seconds = (platform::NowMicros() - start) / 1e6;
-    std::printf("[ figures  ] tick waker: %.0f wakes per second asked at 1 ms\n", count.wakes / seconds);
-    EXPECT_GT(count.wakes, 0);
+    const int64_t due = platform::NowMicros() + 5000;
+    waker->WakeAt(due);
+    PumpFor(100);
+    EXPECT_EQ(count.wakes, 1);
     EXPECT_FALSE(count.otherThread);
+    EXPECT_GE(count.firstAt, due);
+    std::printf("[ figures  ] tick waker: woke %.3f ms after the due time\n", (count.firstAt - due) / 1e3);
 }
 
-TEST(TickWaker, DisarmedItWakesNoMore) {
-    TWakeCount count{0, GetCurrentThreadId(), false};
+TEST(TickWaker, ALaterDueTimeMovesTheWakeAndDisarmingCancelsIt) {
+    TWakeCount count{0, GetCurrentThreadId(), false, 0};
     auto waker = platform::CreateTickWaker(&CountWake, &count);
-    waker->Arm(1000);
-    PumpFor(50);
-    waker->Disarm();
-    const int atDisarm = count.wakes;
+    waker->WakeAt(platform::NowMicros() + 20000);
+    const int64_t moved = platform::NowMicros() + 200000;
+    waker->WakeAt(moved);
+    PumpFor(100);
+    EXPECT_EQ(count.wakes, 0) << "the first due time was replaced";
     PumpFor(200);
-    EXPECT_EQ(count.wakes, atDisarm);
+    EXPECT_EQ(count.wakes, 1);
+    EXPECT_GE(count.firstAt, moved);
+
+    waker->WakeAt(platform::NowMicros() + 20000);
+    waker->Disarm();
+    PumpFor(100);
+    EXPECT_EQ(count.wakes, 1) << "disarmed";
 }
 
 TEST(TickWaker, WakesWaitingWhileTheThreadIsBusyComeAsOne) {
-    TWakeCount count{0, GetCurrentThreadId(), false};
+    TWakeCount count{0, GetCurrentThreadId(), false, 0};
     auto waker = platform::CreateTickWaker(&CountWake, &count);
-    waker->Arm(1000);
-    PumpFor(20);
-    const int before = count.wakes;
-    Sleep(100);  // a hundred periods without a message loop
+    for (int i = 0; i < 3; ++i) {
+        waker->WakeAt(platform::NowMicros());
+        Sleep(50);  // the wake is posted, and nothing takes it
+    }
     Pump();
-    EXPECT_LE(count.wakes - before, 3);
+    EXPECT_EQ(count.wakes, 1);
     waker->Disarm();
 }
 
 TEST(TickWaker, NothingThrownInAWakeReachesTheSystem) {
-    struct Thrower {
+    struct TThrower {
+        std::unique_ptr<platform::TTickWaker> waker;
+        int wakes = 0;
         static void Wake(void* context) {
-            ++*static_cast<int*>(context);
+            auto* self = static_cast<TThrower*>(context);
+            ++self->wakes;
+            self->waker->WakeAt(platform::NowMicros() + 1000);
             throw std::runtime_error("tick failed");
         }
-    };
-    int wakes = 0;
-    auto waker = platform::CreateTickWaker(&Thrower::Wake, &wakes);
-    waker->Arm(1000);
+    } thrower;
+    thrower.waker = platform::CreateTickWaker(&TThrower::Wake, &thrower);
+    thrower.waker->WakeAt(platform::NowMicros() + 1000);
     PumpFor(100);
-    waker->Disarm();
-    EXPECT_GT(wakes, 1);
+    thrower.waker->Disarm();
+    EXPECT_GT(thrower.wakes, 1);
 }
 
 class TTickCounter : public TObject {
