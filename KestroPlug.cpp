@@ -41,7 +41,25 @@ namespace __gnu_cxx {
 void __freeres();
 }
 
-BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
+// The threads library linked into the module keeps a record of each thread
+// that used it, with a duplicate of the thread's handle and an event, until
+// that thread ends; registering the unwind tables at load makes one for the
+// loading thread. The host's thread outlives the module, so the module hands
+// the image's TLS callbacks, the run-time's thread-end handlers, the thread
+// end they would otherwise never see.
+void EndRuntimeThreadRecord(HINSTANCE module) {
+    const auto* base = reinterpret_cast<const BYTE*>(module);
+    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
+    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
+    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
+    if (entry.VirtualAddress == 0) return;
+    const auto* tls = reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(base + entry.VirtualAddress);
+    for (auto* callback = reinterpret_cast<const PIMAGE_TLS_CALLBACK*>(tls->AddressOfCallBacks);
+         callback != nullptr && *callback != nullptr; ++callback)
+        (*callback)(module, DLL_THREAD_DETACH, nullptr);
+}
+
+BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
             Guarded([] { ModuleLoad(); });
@@ -51,6 +69,7 @@ BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
             if (reserved == nullptr) {
                 Guarded([] { ModuleUnload(); });
                 __gnu_cxx::__freeres();
+                EndRuntimeThreadRecord(module);
             }
             break;
     }

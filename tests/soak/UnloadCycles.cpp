@@ -71,12 +71,50 @@ std::vector<HWND> WindowsOfThisThread() {
     return windows;
 }
 
-long ProbedHandles() {
-    long n = 0;
+std::set<uintptr_t> ProbedHandles() {
+    std::set<uintptr_t> values;
     DWORD flags;
     for (uintptr_t value = 4; value < 0x10000; value += 4)
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) ++n;
-    return n;
+        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) values.insert(value);
+    return values;
+}
+
+// The object type and name of a handle, as the system's object manager has
+// them (the layouts of its answers, declared here for the two used).
+struct TCountedString {
+    USHORT length;  // in bytes
+    USHORT maximumLength;
+    const wchar_t* buffer;
+};
+enum TObjectQuery { kObjectName = 1, kObjectType = 2 };
+using TQueryObject = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+
+std::string ObjectText(HANDLE handle, TObjectQuery query) {
+    static const auto queryObject = reinterpret_cast<TQueryObject>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    alignas(8) char answer[2048];
+    if (queryObject == nullptr || queryObject(handle, query, answer, sizeof answer, nullptr) < 0) return "?";
+    const auto* text = reinterpret_cast<const TCountedString*>(answer);
+    std::string narrow;
+    for (USHORT i = 0; i < text->length / sizeof(wchar_t); ++i)
+        narrow += text->buffer[i] < 0x80 ? static_cast<char>(text->buffer[i]) : '?';
+    return narrow;
+}
+
+// Each handle that is open now and was not in the earlier probe.
+std::vector<std::string> NewHandles(const std::set<uintptr_t>& earlier) {
+    std::vector<std::string> found;
+    for (uintptr_t value : ProbedHandles()) {
+        if (earlier.count(value) != 0) continue;
+        const HANDLE handle = reinterpret_cast<HANDLE>(value);
+        char number[16];
+        std::snprintf(number, sizeof number, "%#x ", static_cast<unsigned>(value));
+        const std::string type = ObjectText(handle, kObjectType);
+        // A file's name is not asked: for a pipe the query can wait for ever.
+        const std::string name = type == "File" ? "" : ObjectText(handle, kObjectName);
+        found.push_back(number + type + (name.empty() ? "" : " " + name));
+    }
+    return found;
 }
 
 long CommittedPrivateKb() {
@@ -95,7 +133,7 @@ TCounts Measure() {
     c.threads = ThreadsOfThisProcess();
     DWORD handles = 0;
     c.handles = GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<long>(handles) : -1;
-    c.handlesProbed = ProbedHandles();
+    c.handlesProbed = static_cast<long>(ProbedHandles().size());
     c.gdiObjects = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
     c.userObjects = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
     c.windows = static_cast<long>(WindowsOfThisThread().size());
@@ -254,27 +292,22 @@ TCounts Settled(const TCounts& before, double& waitedSeconds) {
     return now;
 }
 
-// What every load of a C++ module of this tool chain leaves, whatever the
-// module does: the threads library linked into it keeps a record of the
-// loading thread (a thread handle and an event) that its unload does not
-// free. A three-line C++ DLL built the same way shows the same.
-constexpr long kRuntimeHandlesPerLoad = 2;
-
+// A tolerance is a fixed allowance for the whole run, however many cycles:
+// anything a load leaves behind outgrows it.
 struct TCounter {
     const char* name;
     long TCounts::*field;
     long tolerance;  // growth after the warm-up that --check accepts
-    long perLoad;    // and this much more for every load after the warm-up
 };
 constexpr TCounter kCounters[] = {
-    {"threads", &TCounts::threads, 0, 0},
-    {"handles", &TCounts::handles, 8, kRuntimeHandlesPerLoad},
-    {"handles, probed", &TCounts::handlesProbed, 8, kRuntimeHandlesPerLoad},
-    {"GDI objects", &TCounts::gdiObjects, 8, 0},
-    {"USER objects", &TCounts::userObjects, 8, 0},
-    {"windows of the thread", &TCounts::windows, 0, 0},
-    {"private KB", &TCounts::privateKb, 2048, 0},
-    {"committed private KB", &TCounts::committedKb, 2048, 0},
+    {"threads", &TCounts::threads, 0},
+    {"handles", &TCounts::handles, 8},
+    {"handles, probed", &TCounts::handlesProbed, 8},
+    {"GDI objects", &TCounts::gdiObjects, 8},
+    {"USER objects", &TCounts::userObjects, 8},
+    {"windows of the thread", &TCounts::windows, 0},
+    {"private KB", &TCounts::privateKb, 2048},
+    {"committed private KB", &TCounts::committedKb, 2048},
 };
 
 [[noreturn]] void Usage(const char* problem) {
@@ -319,6 +352,8 @@ int main(int argc, char** argv) {
         for (const char* library : {"comctl32.dll"}) LoadLibraryA(library);
         const TCounts before = Measure();
         TCounts warmed, shown;
+        std::set<uintptr_t> handlesWarmed;
+        std::vector<std::string> handlesOfOneCycle;  // open after the first cycle past the warm-up
         std::set<std::string> leftBehind;
         long hostCalls = 0;
         const ULONGLONG start = GetTickCount64();
@@ -332,8 +367,14 @@ int main(int argc, char** argv) {
             }
             for (const std::string& what : LeftBehind(cycle)) leftBehind.insert(what);
             hostCalls += cycle.hostCalls;
-            if (c == warmUp) warmed = Measure();
-            if (c == warmUp + 1) shown = cycle.shown;
+            if (c == warmUp) {
+                warmed = Measure();
+                handlesWarmed = ProbedHandles();
+            }
+            if (c == warmUp + 1) {
+                shown = cycle.shown;
+                handlesOfOneCycle = NewHandles(handlesWarmed);
+            }
         }
         const double seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
         const TCounts after = Measure();
@@ -348,17 +389,18 @@ int main(int argc, char** argv) {
         bool grew = false;
         for (const TCounter& k : kCounters) {
             const long growth = settled.*k.field - warmed.*k.field;
-            const long allowed = k.tolerance + k.perLoad * (cycles - warmUp);
             // A counter that never moves, not even for the module's first
             // load and its windows, is not kept by this system.
             const bool real = before.*k.field != warmed.*k.field || shown.*k.field != warmed.*k.field || growth != 0;
             std::printf("%-22s %8ld %8ld %8ld %8ld %8ld %8ld %8ld%s\n", k.name, before.*k.field, warmed.*k.field,
-                        shown.*k.field, after.*k.field, settled.*k.field, growth, allowed,
+                        shown.*k.field, after.*k.field, settled.*k.field, growth, k.tolerance,
                         real ? "" : "  (not kept here)");
-            if (growth > allowed) grew = true;
+            if (growth > k.tolerance) grew = true;
         }
         std::printf("(settled: %.1f s after the last cycle, once the threads were back to %ld)\n", settleSeconds,
                     before.threads);
+        std::printf("handles one cycle left: %s\n", handlesOfOneCycle.empty() ? "none" : "");
+        for (const std::string& handle : handlesOfOneCycle) std::printf("  %s\n", handle.c_str());
         std::printf("left after unload: %s\n", leftBehind.empty() ? "nothing" : "");
         for (const std::string& what : leftBehind) std::printf("  %s\n", what.c_str());
         const bool threadsLeft = settled.threads > before.threads;
