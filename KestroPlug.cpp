@@ -8,7 +8,7 @@
 #include "toolkit/Application.h"
 
 #ifdef _WIN32
-#include <windows.h>
+#include "RuntimeUnload.h"
 #endif
 
 // [host thread] Makes a new, independent instance. There is no null result
@@ -34,31 +34,6 @@ void ModuleUnload() {
 }
 
 #ifdef _WIN32
-// The C++ run-time linked into the module keeps an emergency pool for
-// exceptions that it frees only when asked; unasked, every load of the
-// module in a process would leave one behind.
-namespace __gnu_cxx {
-void __freeres();
-}
-
-// The threads library linked into the module keeps a record of each thread
-// that used it, with a duplicate of the thread's handle and an event, until
-// that thread ends; registering the unwind tables at load makes one for the
-// loading thread. The host's thread outlives the module, so the module hands
-// the image's TLS callbacks, the run-time's thread-end handlers, the thread
-// end they would otherwise never see.
-void EndRuntimeThreadRecord(HINSTANCE module) {
-    const auto* base = reinterpret_cast<const BYTE*>(module);
-    const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(base);
-    const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS*>(base + dos->e_lfanew);
-    const IMAGE_DATA_DIRECTORY& entry = nt->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_TLS];
-    if (entry.VirtualAddress == 0) return;
-    const auto* tls = reinterpret_cast<const IMAGE_TLS_DIRECTORY*>(base + entry.VirtualAddress);
-    for (auto* callback = reinterpret_cast<const PIMAGE_TLS_CALLBACK*>(tls->AddressOfCallBacks);
-         callback != nullptr && *callback != nullptr; ++callback)
-        (*callback)(module, DLL_THREAD_DETACH, nullptr);
-}
-
 BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
@@ -68,8 +43,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
             // At process exit (reserved set) everything is going anyway.
             if (reserved == nullptr) {
                 Guarded([] { ModuleUnload(); });
-                __gnu_cxx::__freeres();
-                EndRuntimeThreadRecord(module);
+                ReleaseRuntimeAtUnload(module);
             }
             break;
     }

@@ -42,6 +42,7 @@ struct TCounts {
     long windows = 0;         // this thread's windows, message-only ones included
     long privateKb = 0;       // PrivateUsage of GetProcessMemoryInfo
     long committedKb = 0;     // committed private memory, region by region
+    long tlsIndexes = 0;      // TLS indexes taken, of the process's fixed and expansion ones
 };
 
 long ThreadsOfThisProcess() {
@@ -128,6 +129,15 @@ long CommittedPrivateKb() {
     return static_cast<long>(bytes / 1024);
 }
 
+// What is free is found by taking every free index, and given back.
+long TlsIndexesTaken() {
+    constexpr long kIndexes = TLS_MINIMUM_AVAILABLE + 1024;
+    std::vector<DWORD> free;
+    for (DWORD index = TlsAlloc(); index != TLS_OUT_OF_INDEXES; index = TlsAlloc()) free.push_back(index);
+    for (DWORD index : free) TlsFree(index);
+    return kIndexes - static_cast<long>(free.size());
+}
+
 TCounts Measure() {
     TCounts c;
     c.threads = ThreadsOfThisProcess();
@@ -142,6 +152,7 @@ TCounts Measure() {
     if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
         c.privateKb = static_cast<long>(memory.PrivateUsage / 1024);
     c.committedKb = CommittedPrivateKb();
+    c.tlsIndexes = TlsIndexesTaken();
     return c;
 }
 
@@ -308,6 +319,7 @@ constexpr TCounter kCounters[] = {
     {"windows of the thread", &TCounts::windows, 0},
     {"private KB", &TCounts::privateKb, 2048},
     {"committed private KB", &TCounts::committedKb, 2048},
+    {"TLS indexes", &TCounts::tlsIndexes, 2},
 };
 
 [[noreturn]] void Usage(const char* problem) {
