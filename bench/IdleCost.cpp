@@ -1,6 +1,7 @@
 // What the plugin costs a host's UI thread while its editor is shown: the
 // messages its windows get and the process's CPU time over a normal message
-// loop, with the generator stopped, running (the ramp) and stopped again.
+// loop, with the generator stopped, running (the ramp), stopped again and
+// stopped for longer.
 //
 //   idle_cost [MODULE] [--seconds N]   (default: the module of this build, 3 s each)
 #include <windows.h>
@@ -108,7 +109,8 @@ void PrintTable(const TPhase* phases, int count, double cpuStepMs) {
                     p.seconds > 0 ? p.cpuMs / (10 * p.seconds) : 0, p.threads);
     }
     std::printf("(messages: what GetMessage returned, the start click included; the CPU clock moves in\n"
-                " steps of %.1f ms here; goal while stopped: no messages, no CPU)\n",
+                " steps of %.1f ms here; goal while stopped: no messages, no CPU; threads at the phase's end:\n"
+                " the system's pool threads that ran the tick source's timer end some seconds after it stops)\n",
                 cpuStepMs);
 }
 
@@ -119,13 +121,14 @@ int main(int argc, char** argv) {
         const TBenchArguments arguments = ParseBenchArguments(argc, argv, 3);
         const double cpuStepMs = CpuClockStepMs();
         TIdleBench bench(arguments.module);
-        TPhase phases[3];
+        TPhase phases[4];
         phases[0] = bench.Measure("stopped", arguments.seconds);
         bench.Session().StartRamp();
         phases[1] = bench.Measure("running (ramp)", arguments.seconds);
         bench.Session().Stop();
         phases[2] = bench.Measure("stopped again", arguments.seconds);
-        PrintTable(phases, 3, cpuStepMs);
+        phases[3] = bench.Measure("stopped, later", arguments.seconds);
+        PrintTable(phases, 4, cpuStepMs);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "idle_cost: %s\n", e.what());
         return 1;
