@@ -1,5 +1,7 @@
 #include "host/validate/ResourceMeter.h"
 
+#include "host/ProcessHandles.h"
+
 #include <windows.h>
 
 #include <tlhelp32.h>
@@ -20,6 +22,9 @@ constexpr long kUserTolerance = 2;
 constexpr uint64_t kHeapTolerance = 64 * 1024;
 constexpr uint64_t kPrivateTolerance = 4 * 1024 * 1024;
 constexpr long kThreadTolerance = 0;
+// The system's pool threads, which come and go, hold a few handles.
+constexpr long kHandleTolerance = 8;
+constexpr long kTlsTolerance = 1;
 
 constexpr unsigned kHandleSpace = 0x10000;
 // USER handles are even and start here.
@@ -200,6 +205,8 @@ TResourceCounts TResourceMeter::Count() const {
     }
     counts.userObjects =
         systemCountsUser_ ? long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) : UserObjectsCounted();
+    counts.handles = long(OpenHandleValues().size());
+    counts.tlsIndexes = TlsIndexesTaken();
     const TThreadCensus threads = TakeThreadCensus();
     counts.privateBytes = PrivateCommittedBytes(threads.stacks);
     counts.heapBytes = HeapBytesInUse();
@@ -229,6 +236,10 @@ void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& 
           systemCountsUser_ ? "GetGuiResources"
                             : "windows, message-only ones included, and menus; GetGuiResources answers 0 here",
           before.userObjects, after.userObjects, kUserTolerance, number);
+    check("handles", "grow", "handle values that name an object, by GetHandleInformation", before.handles,
+          after.handles, kHandleTolerance, number);
+    check("TLS indexes", "grow", "the indexes TlsAlloc could not give", before.tlsIndexes, after.tlsIndexes,
+          kTlsTolerance, number);
     check("heap in use", "grows", "busy blocks of every heap, by HeapWalk", before.heapBytes, after.heapBytes,
           kHeapTolerance, Kib);
     check("private memory", "grows", "committed private pages but thread stacks, by VirtualQuery", before.privateBytes,

@@ -1,5 +1,6 @@
-// What the process holds of the system: GDI and USER objects, private
-// memory, heap in use and threads, counted before and after a group's
+// What the process holds of the system: GDI and USER objects, kernel
+// handles, TLS indexes, private memory, heap in use and threads, counted
+// before and after a group's
 // rounds, so that a round which leaves something behind is seen.
 #pragma once
 
@@ -15,6 +16,8 @@ struct TResourceCounts {
     long gdiObjects = 0;
     std::array<long, kGdiKinds> gdiKinds{};
     long userObjects = 0;
+    long handles = 0;
+    long tlsIndexes = 0;
     uint64_t privateBytes = 0;  // committed private pages
     uint64_t heapBytes = 0;     // busy blocks of every heap of the process
     long threads = 0;

@@ -23,6 +23,7 @@
 
 #include "host/HostObject.h"
 #include "host/ModuleLoader.h"
+#include "host/ProcessHandles.h"
 #include "sdk/Def.h"
 
 namespace {
@@ -72,14 +73,6 @@ std::vector<HWND> WindowsOfThisThread() {
     return windows;
 }
 
-std::set<uintptr_t> ProbedHandles() {
-    std::set<uintptr_t> values;
-    DWORD flags;
-    for (uintptr_t value = 4; value < 0x10000; value += 4)
-        if (GetHandleInformation(reinterpret_cast<HANDLE>(value), &flags)) values.insert(value);
-    return values;
-}
-
 // The object type and name of a handle, as the system's object manager has
 // them (the layouts of its answers, declared here for the two used).
 struct TCountedString {
@@ -105,7 +98,7 @@ std::string ObjectText(HANDLE handle, TObjectQuery query) {
 // Each handle that is open now and was not in the earlier probe.
 std::vector<std::string> NewHandles(const std::set<uintptr_t>& earlier) {
     std::vector<std::string> found;
-    for (uintptr_t value : ProbedHandles()) {
+    for (uintptr_t value : OpenHandleValues()) {
         if (earlier.count(value) != 0) continue;
         const HANDLE handle = reinterpret_cast<HANDLE>(value);
         char number[16];
@@ -129,21 +122,12 @@ long CommittedPrivateKb() {
     return static_cast<long>(bytes / 1024);
 }
 
-// What is free is found by taking every free index, and given back.
-long TlsIndexesTaken() {
-    constexpr long kIndexes = TLS_MINIMUM_AVAILABLE + 1024;
-    std::vector<DWORD> free;
-    for (DWORD index = TlsAlloc(); index != TLS_OUT_OF_INDEXES; index = TlsAlloc()) free.push_back(index);
-    for (DWORD index : free) TlsFree(index);
-    return kIndexes - static_cast<long>(free.size());
-}
-
 TCounts Measure() {
     TCounts c;
     c.threads = ThreadsOfThisProcess();
     DWORD handles = 0;
     c.handles = GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<long>(handles) : -1;
-    c.handlesProbed = static_cast<long>(ProbedHandles().size());
+    c.handlesProbed = static_cast<long>(OpenHandleValues().size());
     c.gdiObjects = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
     c.userObjects = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
     c.windows = static_cast<long>(WindowsOfThisThread().size());
@@ -381,7 +365,7 @@ int main(int argc, char** argv) {
             hostCalls += cycle.hostCalls;
             if (c == warmUp) {
                 warmed = Measure();
-                handlesWarmed = ProbedHandles();
+                handlesWarmed = OpenHandleValues();
             }
             if (c == warmUp + 1) {
                 shown = cycle.shown;

@@ -1,7 +1,8 @@
-// The real plugin with three faults put in from outside, through the table
-// the host sees: HandleParam ignores PF_NoControllerOut, every show of the
-// editor leaks a GDI object, and entry 7 crashes. The validator must find
-// each one, and go on with its other groups after the crash.
+// The real plugin with four faults put in from outside, three through the
+// table the host sees: HandleParam ignores PF_NoControllerOut, every show of
+// the editor leaks a GDI object, and entry 7 crashes; and every load keeps a
+// TLS index. The validator must find each one, and go on with its other
+// groups after the crash.
 #include <windows.h>
 
 #include "sdk/Def.h"
@@ -29,6 +30,8 @@ int32_t KESTRO_CALL HostCommandLeakingABrush(TKestroPlug* self, int32_t command,
     if (command == CMD_ShowEditor && value != 0) CreateSolidBrush(RGB(1, 2, 3));
     return reinterpret_cast<THostCommand>(realTable[1])(self, command, index, value);
 }
+
+[[maybe_unused]] const DWORD indexKeptByEveryLoad = TlsAlloc();
 
 void KESTRO_CALL Entry7Crashing(TKestroPlug*, int32_t, int32_t, int32_t) { *static_cast<volatile int*>(nullptr) = 7; }
 
