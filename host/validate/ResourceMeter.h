@@ -1,7 +1,7 @@
 // What the process holds of the system: GDI and USER objects, kernel
 // handles, TLS indexes, private memory, heap in use and threads, counted
-// before and after a group's
-// rounds, so that a round which leaves something behind is seen.
+// before and after a group's rounds, so that a round which leaves
+// something behind is seen.
 #pragma once
 
 #include <array>
