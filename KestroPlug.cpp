@@ -6,6 +6,7 @@
 #include "sdk/Boundary.h"
 #include "sdk/VclPlug.h"
 #include "toolkit/Application.h"
+#include "toolkit/ModuleEntry.h"
 
 #ifdef _WIN32
 #include "RuntimeUnload.h"
@@ -15,6 +16,7 @@
 // for a failure, so a failure here can only end the process.
 extern "C" TKestroPlug* KESTRO_CALL CreatePlugInstance(TKestroPlugHost* Host, int32_t Tag) {
     try {
+        const TModuleEntry entry;  // the host may end other instances inside the creation's query
         return new TTestPlug(Tag, Host);
     } catch (...) {
         __builtin_trap();

@@ -69,7 +69,7 @@ void TSynthEditorForm::ControllerBarChange(TObject* Sender) {
     auto* bar = static_cast<TTrackBar*>(Sender);
     const int32_t index = bar->Tag;
     Plug->HandleParam(index, bar->Position(), PF_SetValue | PF_ShowHint);
-    NotifyParamChanged(Plug->Host, Plug->HostTag, index, bar->Position());
+    Plug->NotifyParamChanged(index, bar->Position());
 }
 
 void TSynthEditorForm::ShowOnly(TImage* shown, std::initializer_list<TImage*> hidden) {

@@ -59,14 +59,13 @@ void TSynthResModule::mnuControlResetClick(TObject*) {
     if (t.plug == nullptr) return;
     t.control->SetPosition(kResetPosition);
     t.plug->HandleParam(t.param, kResetPosition, PF_SetValue);
-    NotifyParamChanged(t.plug->Host, t.plug->HostTag, t.param, kResetPosition);
+    t.plug->NotifyParamChanged(t.param, kResetPosition);
 }
 
 void TSynthResModule::HostMenuItemClick(TObject* Sender) {
     const TMenuTarget t = CurrentTarget(*ControlMenu);
     if (t.plug == nullptr) return;
-    HostMessage(t.plug->Host, t.plug->HostTag, HM_ParamMenuChoice, t.param,
-                static_cast<TComponent*>(Sender)->Tag);
+    t.plug->HostMessage(HM_ParamMenuChoice, t.param, static_cast<TComponent*>(Sender)->Tag);
 }
 
 TSynthResModule& EnsureSynthResModule() {

@@ -45,7 +45,7 @@ TTestPlug::TTestPlug(int32_t Tag, TKestroPlugHost* AHost) : TVclKestroPlug(Tag, 
 }
 
 int32_t KESTRO_CALL TTestPlug::HostCommand(int32_t Command, int32_t, int32_t Value) {
-    if (Command == CMD_ShowEditor) Guarded([&] { ShowEditor(static_cast<TWindowHandle>(Value)); });
+    if (Command == CMD_ShowEditor) Entered([&] { ShowEditor(static_cast<TWindowHandle>(Value)); });
     return 0;
 }
 
@@ -62,7 +62,7 @@ void TTestPlug::ShowEditor(TWindowHandle parent) {
 }
 
 void KESTRO_CALL TTestPlug::PersistState(IStream* Stream, int32_t Save) {
-    Guarded([&] {
+    Entered([&] {
         if (Save != 0) Stream->Write(ParamValues, sizeof(ParamValues), nullptr);
         else RestoreState(Stream);
     });
@@ -80,7 +80,7 @@ void TTestPlug::RestoreState(IStream* Stream) {
 }
 
 void KESTRO_CALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, char* Buffer) {
-    Guarded([&] {
+    Entered([&] {
         Buffer[0] = '\0';
         if (Section == NS_Param && ValidIndex(Index)) {
             const std::string name = GetLongHint(Editor()->ParamControls[Index]->Hint);
@@ -93,7 +93,7 @@ void KESTRO_CALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, c
 
 int32_t KESTRO_CALL TTestPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
-    return Guarded(Value, [&] { return ApplyParamRequest(Index, Value, Flags); });
+    return Entered(Value, [&] { return ApplyParamRequest(Index, Value, Flags); });
 }
 
 int32_t TTestPlug::ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags) {
@@ -112,7 +112,7 @@ int32_t TTestPlug::ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags
 }
 
 void TTestPlug::SendControllerValue(int32_t Index, int32_t Value, const TTrackBar& control) {
-    NotifyControllerValue(Host, HostTag, Index, ControllerValue(Value, control.Min(), control.Max()));
+    NotifyControllerValue(Index, ControllerValue(Value, control.Min(), control.Max()));
 }
 
 // The editor does not echo a move the plugin makes itself.

@@ -23,19 +23,49 @@ TVclKestroPlug::TVclKestroPlug(int32_t Tag, TKestroPlugHost* AHost) {
     Application->Handle = Host->AppWindow;
     SavedOnHint = Application->OnHint;
     Application->OnHint = MyHintHandler();
-    const auto* text = reinterpret_cast<const char*>(HostMessage(Host, HostTag, HM_QueryText, 0, 0));
+    const auto* text = reinterpret_cast<const char*>(HostMessage(HM_QueryText, 0, 0));
     HostText = text != nullptr ? text : "";
 }
 
 TNotifyEvent TVclKestroPlug::MyHintHandler() { return TNotifyEvent::Bind<&TVclKestroPlug::ForwardHint>(this); }
 
 void KESTRO_CALL TVclKestroPlug::DestroyInstance() {
+    Entered([&] { End(); });
+}
+
+// The module's frames above this call may still use the instance and its
+// editor (a tick or a click that reached the host), so those are freed
+// when the thread leaves the module; meanwhile they run on with every host
+// call dropped and every table entry answering at once.
+void TVclKestroPlug::End() {
+    ending_ = true;
+    LeaveHintChain();
+    if (EditorForm != nullptr) EditorForm->Hide();
+    WhenOutOfModule([this] { Free(); });
+}
+
+void TVclKestroPlug::Free() {
     Guarded([&] {
-        LeaveHintChain();
         delete EditorForm;
         EditorForm = nullptr;
     });
     TKestroPlug::DestroyInstance();
+}
+
+intptr_t TVclKestroPlug::HostMessage(int32_t Message, int32_t Index, intptr_t Value) {
+    return Ending() ? 0 : ::HostMessage(Host, HostTag, Message, Index, Value);
+}
+
+void TVclKestroPlug::NotifyParamChanged(int32_t Index, int32_t Value) {
+    if (!Ending()) ::NotifyParamChanged(Host, HostTag, Index, Value);
+}
+
+void TVclKestroPlug::ShowHintText(const char* Text) {
+    if (!Ending()) ::ShowHintText(Host, HostTag, Text);
+}
+
+void TVclKestroPlug::NotifyControllerValue(int32_t Index, int32_t Value) {
+    if (!Ending()) ::NotifyControllerValue(Host, HostTag, Index, Value);
 }
 
 // Each instance saved the handler it replaced, so the saved handlers form a
@@ -56,7 +86,7 @@ void TVclKestroPlug::LeaveHintChain() {
 }
 
 void KESTRO_CALL TVclKestroPlug::IdleTick() {
-    Guarded([&] {
+    Entered([&] {
         if (GetCaptureControl() != nullptr) return;
         if (TControl* c = FindDragTarget(platform::GetCursorPos(), true)) Application->SetHint(c->Hint);
     });
@@ -66,7 +96,7 @@ int32_t KESTRO_CALL TVclKestroPlug::HostEvent(int32_t, int32_t, int32_t) { retur
 
 void TVclKestroPlug::ForwardHint(TObject*) {
     const std::string text = GetLongHint(Application->Hint());
-    ShowHintText(Host, HostTag, text.c_str());
+    ShowHintText(text.c_str());
 }
 
 void TVclKestroPlug::ApplyAllParams() {
@@ -83,7 +113,7 @@ void TVclKestroPlug::ShowPercentHint(int32_t Value, int32_t Range) {
     char* end = std::to_chars(text, text + sizeof(text) - 2, product / Range).ptr;
     end[0] = '%';
     end[1] = '\0';
-    ShowHintText(Host, HostTag, text);
+    ShowHintText(text);
 }
 
 void TVclKestroPlug::FillParamMenu(TMenuItem* Menu, int32_t ParamIndex, int32_t KeepCount,
@@ -95,7 +125,7 @@ void TVclKestroPlug::FillParamMenu(TMenuItem* Menu, int32_t ParamIndex, int32_t 
     }
     for (int32_t i = 0;; ++i) {
         const auto* entry = reinterpret_cast<const TParamMenuEntry*>(
-            HostMessage(Host, HostTag, HM_ParamMenuEntry, ParamIndex, i));
+            HostMessage(HM_ParamMenuEntry, ParamIndex, i));
         if (entry == nullptr) return;
         auto* item = new TMenuItem(Menu);
         item->Caption = entry->EntryText != nullptr ? entry->EntryText : "";

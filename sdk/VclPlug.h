@@ -3,22 +3,57 @@
 // and the services every such plugin needs.
 #pragma once
 
+#include <atomic>
 #include <string>
 
+#include "sdk/Boundary.h"
 #include "sdk/PlugClass.h"
 #include "toolkit/Form.h"
 #include "toolkit/Menus.h"
+#include "toolkit/ModuleEntry.h"
 
 class TVclKestroPlug : public TKestroPlug {
 public:
     TVclKestroPlug(int32_t Tag, TKestroPlugHost* Host);
 
-    // [host thread; live] Restores the hint chain, frees the editor, ends the instance.
+    // [host thread; live] Ends the instance for the host at once: the hint
+    // chain restored, the editor hidden, no host call with its tag from now
+    // on. Its editor and memory go when the thread leaves the module, which
+    // is at once unless the host ends it from inside a call of the module's.
     void KESTRO_CALL DestroyInstance() override;
-    // [host UI thread, idle time; live] Refreshes the hint under the pointer.
+    // [host UI thread, idle time; live] Refreshes the hint under the pointer;
+    // the hint goes out through the newest instance, and the host may end
+    // any instance inside it.
     void KESTRO_CALL IdleTick() override;
     // [any thread; live] Answers 0, changes nothing.
     int32_t KESTRO_CALL HostEvent(int32_t Event, int32_t Value, int32_t Flags) override;
+
+    // Every table entry with a body runs through Entered: one more level of
+    // the module on this thread, nothing thrown across, and nothing done
+    // once the instance is ending (the module's own code may still reach an
+    // ended instance through the table); WhenEnded is the answer then.
+    template <typename R, typename F>
+    R Entered(R WhenEnded, F&& Body) noexcept {
+        return Guarded(WhenEnded, [&]() -> R {
+            const TModuleEntry entry;
+            return Ending() ? WhenEnded : Body();
+        });
+    }
+    template <typename F>
+    void Entered(F&& Body) noexcept {
+        Entered(0, [&] {
+            Body();
+            return 0;
+        });
+    }
+    bool Ending() const { return ending_; }
+
+    // The host calls, with this instance's tag. Once it is ending none goes
+    // out, and HostMessage answers 0.
+    intptr_t HostMessage(int32_t Message, int32_t Index, intptr_t Value);
+    void NotifyParamChanged(int32_t Index, int32_t Value);
+    void ShowHintText(const char* Text);
+    void NotifyControllerValue(int32_t Index, int32_t Value);
 
     // Application.OnHint: sends the long part of the application's hint.
     void ForwardHint(TObject* Sender);
@@ -37,6 +72,10 @@ public:
 private:
     TNotifyEvent MyHintHandler();
     void LeaveHintChain();
+    void End();
+    void Free();
+
+    std::atomic<bool> ending_{false};
 };
 
 // The layer's unload step: detaches the toolkit from the host's window.

@@ -2,12 +2,13 @@
 
 #include <algorithm>
 
+#include "toolkit/ThreadRecord.h"
 #include "toolkit/Timer.h"
 
 namespace {
 
-// What the timers of a thread share, in the platform's slot of the thread
-// while the thread has a timer or a source.
+// What the timers of a thread share, in the thread's record while the
+// thread has a timer or a source.
 struct TThreadTicks {
     TTickSource* current = nullptr;
     int liveTimers = 0;
@@ -16,20 +17,19 @@ struct TThreadTicks {
 };
 
 TThreadTicks& Ticks() {
-    auto* ticks = static_cast<TThreadTicks*>(platform::ThreadSlot());
-    if (ticks == nullptr) {
-        ticks = new TThreadTicks();
-        platform::SetThreadSlot(ticks);
-    }
-    return *ticks;
+    void*& ticks = ThisThread().ticks;
+    if (ticks == nullptr) ticks = new TThreadTicks();
+    return *static_cast<TThreadTicks*>(ticks);
 }
 
-// The thread's record goes once nothing of its timers is left.
+// The thread's share goes once nothing of its timers is left.
 void TidyTicks() {
-    auto* ticks = static_cast<TThreadTicks*>(platform::ThreadSlot());
+    TThreadRecord* thread = ThisThreadIfAny();
+    auto* ticks = thread != nullptr ? static_cast<TThreadTicks*>(thread->ticks) : nullptr;
     if (ticks == nullptr || ticks->current != nullptr || ticks->liveTimers != 0 || ticks->delivering != 0) return;
     delete ticks;
-    platform::SetThreadSlot(nullptr);
+    thread->ticks = nullptr;
+    TidyThisThread();
 }
 
 int64_t IntervalMicros(const TTimer* t) { return static_cast<int64_t>(t->Interval()) * 1000; }

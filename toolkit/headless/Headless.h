@@ -19,6 +19,10 @@ bool IsWindowShown(TWindowHandle window);
 TWindowHandle ParentOf(TWindowHandle window);
 int LiveWindowCount();
 
+// Runs Message as the window system runs a message to a window of ours: as
+// one way into the module, whose end runs what waited for it.
+void Deliver(const std::function<void()>& message);
+
 void SetCursorPos(TPoint screen);
 // Places the mouse capture in a window, as the window system would for a
 // native control the user drags.

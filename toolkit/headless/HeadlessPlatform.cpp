@@ -6,6 +6,7 @@
 
 #include "toolkit/Control.h"
 #include "toolkit/Form.h"
+#include "toolkit/ModuleEntry.h"
 #include "toolkit/Timer.h"
 #include "toolkit/headless/Headless.h"
 
@@ -104,6 +105,7 @@ public:
     void ClockMoved() {
         if (!armed_ || State().clock < due_) return;
         armed_ = false;
+        const TModuleEntry entry;
         onWake_(context_);
     }
 
@@ -205,6 +207,11 @@ int LiveWindowCount() {
                                           [](const auto& w) { return w.second.control != nullptr; }));
 }
 
+void Deliver(const std::function<void()>& message) {
+    const TModuleEntry entry;
+    message();
+}
+
 void SetCursorPos(TPoint screen) { State().cursor = screen; }
 
 void SetCapture(TWindowHandle window) { State().capture = window; }
@@ -217,7 +224,9 @@ namespace {
 
 void MoveClock(int64_t micros) {
     State().clock += micros;
-    for (THeadlessWaker* w : std::vector<THeadlessWaker*>(State().wakers)) w->ClockMoved();
+    // A wake may end another thread's waker: only those still there are woken.
+    for (THeadlessWaker* w : std::vector<THeadlessWaker*>(State().wakers))
+        if (std::find(State().wakers.begin(), State().wakers.end(), w) != State().wakers.end()) w->ClockMoved();
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "toolkit/ModuleEntry.h"
+
 namespace win32 {
 
 // The window's procedure is replaced, and the peer kept in its user data.
@@ -85,6 +87,14 @@ void TPeerWindow::WindowGone() {
 LRESULT CALLBACK TPeerWindow::Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     auto* peer = FromWindow(hwnd);
     if (peer == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not reached: unhooked first
+    return Guarded(0, [&] {
+        const TModuleEntry entry;
+        return Dispatch(peer, message, wParam, lParam);
+    });
+}
+
+// The peer may be gone once the model has seen the message.
+LRESULT TPeerWindow::Dispatch(TPeerWindow* peer, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_NCDESTROY) {
         const LRESULT result = peer->CallPrevious(message, wParam, lParam);
         peer->Unhook();

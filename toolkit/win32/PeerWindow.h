@@ -52,6 +52,7 @@ protected:
 
 private:
     static LRESULT CALLBACK Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT Dispatch(TPeerWindow* peer, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const;
     void Unhook();
     void WindowGone();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "toolkit/ModuleEntry.h"
 #include "toolkit/Platform.h"
 #include "toolkit/Timer.h"
 #include "toolkit/win32/Win32.h"
@@ -71,6 +72,7 @@ private:
         if (waker->timer_ == nullptr) return 0;
         // The ticks may delete the waker: nothing of it is used after this.
         return win32::Guarded(0, [waker] {
+            const TModuleEntry entry;
             waker->onWake_(waker->context_);
             return 0;
         });
