@@ -59,9 +59,11 @@ protected:
     }
 
     void Destroy(TKestroPlug* plug) {
-        std::erase(live_, plug);
+        Forget(plug);
         plug->DestroyInstance();
     }
+    // The test ends this instance itself, in its own way.
+    void Forget(TKestroPlug* plug) { std::erase(live_, plug); }
 
     THostObject host_;
 

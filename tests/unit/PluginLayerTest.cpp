@@ -77,6 +77,7 @@ TEST_F(PluginLayerTest, IdleTickSendsTheHintOfTheControlUnderThePointerOnlyWhenI
 
 TEST_F(PluginLayerTest, IdleTickSendsNothingOutsideTheEditorOrWhileTheMouseIsCaptured) {
     TTestPlug* plug = Shown(Make(host_, 7));
+    plug->Editor()->Image2->Hint = "|the logo";  // so that a hint would go out from there
     host_.ClearCalls();
     headless::SetCursorPos(kOutside);
     plug->IdleTick();
