@@ -60,6 +60,12 @@ TTickSource& TTickSource::ForThread() {
     return *ticks.current;
 }
 
+TTickSource* TTickSource::ForThreadIfAny() {
+    const TThreadRecord* thread = ThisThreadIfAny();
+    if (thread == nullptr || thread->ticks == nullptr) return nullptr;
+    return static_cast<TThreadTicks*>(thread->ticks)->current;
+}
+
 void TTickSource::ReleaseForThread() {
     TThreadTicks& ticks = Ticks();
     // A tick handler may end the last timer; the source goes once delivery ends.
@@ -88,7 +94,12 @@ void TTickSource::Remove(TTimer* timer) {
     const auto gone = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.timer == timer; });
     if (gone == entries_.end()) return;
     entries_.erase(gone, entries_.end());
-    Rearm();
+    // The removal stands even when the wake-up for the others cannot be
+    // had now; the next arming tries again.
+    try {
+        Rearm();
+    } catch (const EOutOfResources&) {
+    }
 }
 
 void TTickSource::Rearm() {

@@ -14,11 +14,13 @@ class TTickSource {
 public:
     // The calling thread's source, made on first use.
     static TTickSource& ForThread();
+    // The calling thread's source, or null when it has none.
+    static TTickSource* ForThreadIfAny();
     // Ends the calling thread's source, if any (its last timer went).
     static void ReleaseForThread();
 
     void Add(TTimer* timer);     // starts its ticking anew; may throw EOutOfResources
-    void Remove(TTimer* timer);  // no further ticks
+    void Remove(TTimer* timer);  // no further ticks; never throws
     // Delivers what fell due by now; the platform's wake calls this.
     void DeliverDue();
 

@@ -5,7 +5,7 @@
 TTimer::TTimer(TComponent* Owner) : TComponent(Owner) { TimerCreated(); }
 
 TTimer::~TTimer() {
-    if (enabled_) TTickSource::ForThread().Remove(this);
+    if (enabled_) Stop();
     TimerDestroyed();
 }
 
@@ -14,19 +14,24 @@ void TTimer::SetEnabled(bool enabled) {
     enabled_ = enabled;
     if (Loading()) return;
     if (enabled_) Start();
-    else TTickSource::ForThread().Remove(this);
+    else Stop();
 }
 
 void TTimer::SetInterval(uint32_t milliseconds) {
     if (milliseconds == interval_) return;
     interval_ = milliseconds;
     if (!enabled_ || Loading()) return;
-    TTickSource::ForThread().Remove(this);
+    Stop();
     Start();
 }
 
 void TTimer::Start() {
     if (interval_ != 0) TTickSource::ForThread().Add(this);
+}
+
+// Without a source (none could be made) the timer has nothing to leave.
+void TTimer::Stop() {
+    if (TTickSource* source = TTickSource::ForThreadIfAny()) source->Remove(this);
 }
 
 bool TTimer::SetProperty(const std::string& name, const TPropValue& value) {

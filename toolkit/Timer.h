@@ -29,6 +29,7 @@ public:
 
 private:
     void Start();
+    void Stop();  // never throws
     bool enabled_ = false;  // a timer ticks only once it is enabled
     uint32_t interval_ = 1000;
 };

@@ -244,15 +244,17 @@ TEST_F(TickSourceTest, ATimerThatFailedStaysSilentWhenAnotherGetsTheWakeUp) {
 // platform's input calls are the test's own, and let it through.
 class EditorWithoutTimersTest : public PlugTest {};
 
+void ClickAt(TSynthEditorForm& editor, TPoint p) {
+    editor.MouseMoveAt(0, p.X, p.Y);
+    editor.MouseDownAt(TMouseButton::mbLeft, ssLeft, p.X, p.Y);
+    editor.MouseUpAt(TMouseButton::mbLeft, 0, p.X, p.Y);
+}
+
 TEST_F(EditorWithoutTimersTest, AFailedStartShowsStopRunsNothingAndAStartAfterStopTriesAgain) {
     TTestPlug* plug = Make(host_, 3);
     TSynthEditorForm& editor = *plug->Editor();
     editor.ScrLFOSPD->Scroll(TScrollCode::Track, 100);
-    auto click = [&](TPoint p) {
-        editor.MouseMoveAt(0, p.X, p.Y);
-        editor.MouseDownAt(TMouseButton::mbLeft, ssLeft, p.X, p.Y);
-        editor.MouseUpAt(TMouseButton::mbLeft, 0, p.X, p.Y);
-    };
+    auto click = [&](TPoint p) { ClickAt(editor, p); };
     const TPoint ramp{70, 30}, start{200, 20};
     click(ramp);
     host_.ClearCalls();
@@ -272,6 +274,40 @@ TEST_F(EditorWithoutTimersTest, AFailedStartShowsStopRunsNothingAndAStartAfterSt
     click(start);
     headless::AdvanceMilliseconds(1);
     EXPECT_CALLS(host_, ControllerOut(3, 600), HintOut(3, "0%"), ChangedOut(3, 600));
+}
+
+// No tick source at all: its window could not be made with the editor's timers.
+TEST_F(EditorWithoutTimersTest, WithoutATickSourceStartFailsStopStopsEveryTimerAndTheEndIsClean) {
+    headless::SetTickWindowsAvailable(false);
+    TTestPlug* plug = Make(host_, 3);
+    TSynthEditorForm& editor = *plug->Editor();
+    auto click = [&](TPoint p) { ClickAt(editor, p); };
+    const TPoint triangle{120, 30}, start{200, 20};
+    click(triangle);
+    try {
+        click(start);
+        ADD_FAILURE() << "the start did not fail";
+    } catch (const EOutOfResources& e) {
+        EXPECT_STREQ(e.what(), "Not enough timers available");
+    }
+    EXPECT_TRUE(editor.TriUp->Enabled());
+    EXPECT_THROW(editor.TriDown->SetEnabled(true), EOutOfResources);  // as the triangle's turn does
+    EXPECT_NO_THROW(click(start)) << "the stop";
+    for (TTimer* t : {editor.RampUp, editor.TriUp, editor.SquareUp, editor.TriDown})
+        EXPECT_FALSE(t->Enabled()) << t->Name;
+
+    EXPECT_THROW(click(start), EOutOfResources);
+    Destroy(plug);  // with a timer that counts as enabled
+    EXPECT_EQ(headless::TickWakerCount(), 0);
+
+    headless::SetTickWindowsAvailable(true);
+    TSynthEditorForm& again = *Make(host_, 4)->Editor();
+    again.ScrLFOSPD->Scroll(TScrollCode::Track, 100);
+    ClickAt(again, triangle);
+    ClickAt(again, start);
+    host_.ClearCalls();
+    headless::AdvanceMilliseconds(1);
+    EXPECT_CALLS(host_, ControllerOut(4, 600), HintOut(4, "0%"), ChangedOut(4, 600));
 }
 
 }  // namespace

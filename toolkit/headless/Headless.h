@@ -41,6 +41,8 @@ bool TickWakerArmed();
 int TickWakerCount();
 // While false, arming a tick source fails as if the system had no timer left.
 void SetTimersAvailable(bool available);
+// While false, no tick source can be made, as if its window could not be.
+void SetTickWindowsAvailable(bool available);
 
 // Back to a fresh state between tests.
 void Reset();

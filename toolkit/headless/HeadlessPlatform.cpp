@@ -27,6 +27,7 @@ struct TState {
     int popups = 0;
     int64_t clock = 0;
     bool timersAvailable = true;
+    bool tickWindowsAvailable = true;
     std::vector<class THeadlessWaker*> wakers;
 };
 
@@ -166,6 +167,8 @@ void SetThreadSlot(void* value) { threadSlot = value; }
 int64_t NowMicros() { return State().clock; }
 
 std::unique_ptr<TTickWaker> CreateTickWaker(TWakeCallback onWake, void* context) {
+    // As the Windows waker reports a window it could not make.
+    if (!State().tickWindowsAvailable) throw EOutOfResources("Not enough timers available");
     return std::make_unique<THeadlessWaker>(onWake, context);
 }
 
@@ -245,12 +248,15 @@ int TickWakerCount() { return static_cast<int>(State().wakers.size()); }
 
 void SetTimersAvailable(bool available) { State().timersAvailable = available; }
 
+void SetTickWindowsAvailable(bool available) { State().tickWindowsAvailable = available; }
+
 void Reset() {
     State().cursor = {};
     State().capture = 0;
     State().chooser = nullptr;
     State().popups = 0;
     State().timersAvailable = true;
+    State().tickWindowsAvailable = true;
 }
 
 }  // namespace headless
