@@ -51,6 +51,7 @@ TSoakWorld::TSoakWorld(uint32_t seed) : random_(seed) {
             ++figures_.hostCalls;
             hosts_[h]->ClearCalls();
             if (readsBack_[h]) ReadBack(h, call);
+            if (endAtCall_ == calls_.size()) EndArmedVictim();
         };
     }
 }
@@ -70,6 +71,7 @@ void TSoakWorld::Step() {
     (this->*action)();
     if (!readBackProblem_.empty())
         Fail("the value read back inside a host call", "the value reported", std::exchange(readBackProblem_, {}));
+    if (!endProblem_.empty()) Fail("an instance ended inside a host call", "its editor hidden at once", std::exchange(endProblem_, {}));
     for (TInstance& i : live_)
         if (!TimerRunning(i)) i.timerFailed = false;
     CheckWorld();
@@ -100,6 +102,7 @@ TSoakWorld::TAction TSoakWorld::DrawAction() {
         {hostWindows_.empty() ? 0 : 1, &TSoakWorld::DestroyHostWindow},
         {1, &TSoakWorld::ChangeHostAnswers},
         {timersAvailable_ ? 1 : 15, &TSoakWorld::ToggleTimers},
+        {some ? 2 : 0, &TSoakWorld::EndInsideACall},
         {shown ? 5 : 0, &TSoakWorld::MouseMove},
         {shown ? 9 : 0, &TSoakWorld::Click},
         {shown ? 3 : 0, &TSoakWorld::PressOrRelease},
@@ -228,7 +231,7 @@ void TSoakWorld::NoteGoneWindows(const std::vector<TWindowHandle>& before) {
 // to its caller, here. Only a timer that could not be had may raise.
 bool TSoakWorld::AsUserInput(const std::function<void()>& action) {
     try {
-        action();
+        headless::Deliver(action);
         return false;
     } catch (const EOutOfResources& e) {
         if (timersAvailable_) Fail("user input", "no error while timers are available", e.what());
@@ -244,8 +247,8 @@ void TSoakWorld::Fail(const std::string& what, const std::string& expected, cons
     throw TFinding(what + ": expected " + expected + ", got " + actual);
 }
 
-void TSoakWorld::ExpectCalls(const TCalls& expected) {
-    CheckCallsFromLive(calls_);
+void TSoakWorld::ExpectCalls(const TCalls& expected, size_t liveFrom) {
+    CheckCallsFromLive(TCalls(calls_.begin() + static_cast<std::ptrdiff_t>(std::min(liveFrom, calls_.size())), calls_.end()));
     if (calls_ != expected) Fail("host calls", Transcript(expected), Transcript(calls_));
 }
 

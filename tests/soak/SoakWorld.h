@@ -106,6 +106,9 @@ private:
     void DestroyHostWindow();
     void ChangeHostAnswers();
     void ToggleTimers();
+    // The host ends an instance from inside a call of the module's.
+    void EndInsideACall();
+    void EndArmedVictim();
     // The user, on a shown editor.
     void MouseMove();
     void Click();
@@ -140,7 +143,8 @@ private:
     // True when the action ended in an error that the dispatch caught.
     bool AsUserInput(const std::function<void()>& action);
     bool ClickAt(TSynthEditorForm& editor, TPoint p);
-    void ExpectCalls(const TCalls& expected);
+    // Calls before the first liveFrom may come from an instance ended since.
+    void ExpectCalls(const TCalls& expected, size_t liveFrom = 0);
     void ExpectNoCalls() { ExpectCalls({}); }
     void Fail(const std::string& what, const std::string& expected, const std::string& actual) const;
     void CheckInstance(const TInstance& i) const;
@@ -182,6 +186,10 @@ private:
     TSynthResModule* resModule_ = nullptr;
     std::vector<bool> readsBack_;  // by host
     std::string readBackProblem_;  // the first wrong read back of the step
+    // The step's call inside which the host ends the instance of this serial.
+    size_t endAtCall_ = 0;  // 0: none
+    uint64_t endVictim_ = 0;
+    std::string endProblem_;
     bool timersAvailable_ = true;
     bool loaded_ = false;
 };
