@@ -10,6 +10,7 @@ const std::vector<TCheckGroupEntry>& CheckGroups() {
         {"generator", "each shape's stream, driven by the mouse", MakeGeneratorChecks},
         {"menu", "the controller bar's context menu, driven by the mouse and keys", MakeMenuChecks},
         {"instances", "instances made and ended in any order, hints through live ones", MakeInstanceOrderChecks},
+        {"ending", "instances ended by the host from inside the module's calls to it", MakeEndingChecks},
         {"loadunload", "the module loaded and unloaded again and again", MakeLoadUnloadChecks},
     };
     return groups;
