@@ -29,8 +29,15 @@ TVclKestroPlug::TVclKestroPlug(int32_t Tag, TKestroPlugHost* AHost) {
 
 TNotifyEvent TVclKestroPlug::MyHintHandler() { return TNotifyEvent::Bind<&TVclKestroPlug::ForwardHint>(this); }
 
+// The editor's windows and timers can go only on the thread they live on,
+// which serves the editor's window; from any other thread the end is handed
+// to it. The instance counts as ended for the host from here, whichever
+// thread ends it and however long that thread takes to get to it.
 void KESTRO_CALL TVclKestroPlug::DestroyInstance() {
-    Entered([&] { End(); });
+    Entered([&] {
+        ending_ = true;
+        if (!platform::RunOnThreadOf(EditorWindow, [this] { End(); })) End();
+    });
 }
 
 // The module's frames above this call may still use the instance and its

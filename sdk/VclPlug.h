@@ -16,10 +16,12 @@ class TVclKestroPlug : public TKestroPlug {
 public:
     TVclKestroPlug(int32_t Tag, TKestroPlugHost* Host);
 
-    // [host thread; live] Ends the instance for the host at once: the hint
-    // chain restored, the editor hidden, no host call with its tag from now
-    // on. Its editor and memory go when the thread leaves the module, which
-    // is at once unless the host ends it from inside a call of the module's.
+    // [any thread; live] Ends the instance for the host at once: no host
+    // call with its tag from now on, the hint chain restored, the editor
+    // hidden. Its editor and memory go when the editor's thread leaves the
+    // module: at once, unless the host ends it from inside a call of the
+    // module's. From another thread the end runs on the editor's thread,
+    // and this waits for it unless that thread leaves it waiting.
     void KESTRO_CALL DestroyInstance() override;
     // [host UI thread, idle time; live] Refreshes the hint under the pointer;
     // the hint goes out through the newest instance, and the host may end

@@ -5,6 +5,7 @@
 #include "toolkit/Graphics.h"
 #include "toolkit/LayoutReader.h"
 #include "toolkit/Resources.h"
+#include "toolkit/Timer.h"
 
 TForm::TForm(TComponent* Owner) : TWinControl(Owner) { SetVisible(false); }
 
@@ -100,9 +101,13 @@ void TForm::HandleLost() {
     parentWindow_ = 0;
 }
 
+// The thread that makes the form's window serves its messages, so the
+// form's timers tick there, from a source made now rather than in a click.
 void TForm::HandleCreated() {
     for (TControl* c : controls_)
         if (c->IsWindowed()) static_cast<TWinControl*>(c)->Handle();
+    for (int i = 0; i < ComponentCount(); ++i)
+        if (auto* timer = dynamic_cast<TTimer*>(Components(i))) timer->BindToThisThread();
 }
 
 void TForm::VisibleChanged() {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "toolkit/Types.h"
@@ -30,6 +31,13 @@ public:
 std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Parent);
 
 bool IsWindow(TWindowHandle window);
+// A window of ours can be changed or ended only on the thread that made it.
+// When Window is a window of ours of another thread, runs Work there, as a
+// message to it, and answers true: once Work has run, or once the thread has
+// left the message unserved for a while (Work then runs when it is served).
+// Answers false, without running Work, for a window of the calling thread
+// or none.
+bool RunOnThreadOf(TWindowHandle window, std::function<void()> work);
 TPoint GetCursorPos();
 // The window that holds the mouse capture on this thread, or 0.
 TWindowHandle GetCaptureWindow();

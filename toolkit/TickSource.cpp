@@ -11,7 +11,7 @@ namespace {
 // thread has a timer or a source.
 struct TThreadTicks {
     TTickSource* current = nullptr;
-    int liveTimers = 0;
+    int boundTimers = 0;
     int delivering = 0;  // nesting of DeliverDue on this thread
     bool releasePending = false;
 };
@@ -26,7 +26,7 @@ TThreadTicks& Ticks() {
 void TidyTicks() {
     TThreadRecord* thread = ThisThreadIfAny();
     auto* ticks = thread != nullptr ? static_cast<TThreadTicks*>(thread->ticks) : nullptr;
-    if (ticks == nullptr || ticks->current != nullptr || ticks->liveTimers != 0 || ticks->delivering != 0) return;
+    if (ticks == nullptr || ticks->current != nullptr || ticks->boundTimers != 0 || ticks->delivering != 0) return;
     delete ticks;
     thread->ticks = nullptr;
     TidyThisThread();
@@ -160,18 +160,19 @@ void TTickSource::Wake(void* self) {
     source->DeliverDue();
 }
 
-// The source, with its window, is made with the thread's first timer, as
-// the editor is made: making it at the first enabling put a window and a
-// class into the start click, ahead of the first tick's due time. Without a
-// platform timer, the enabling tries again and reports it.
-void TimerCreated() {
-    ++Ticks().liveTimers;
+// The source, with its window, is made with the thread's first bound timer,
+// which a form binds when it makes its window: making it at the first
+// enabling put a window and a class into the start click, ahead of the first
+// tick's due time. Without a platform timer, the enabling tries again and
+// reports it.
+void TimerBound() {
+    ++Ticks().boundTimers;
     try {
         TTickSource::ForThread();
     } catch (const EOutOfResources&) {
     }
 }
 
-void TimerDestroyed() {
-    if (--Ticks().liveTimers == 0) TTickSource::ReleaseForThread();
+void TimerUnbound() {
+    if (--Ticks().boundTimers == 0) TTickSource::ReleaseForThread();
 }

@@ -49,6 +49,6 @@ private:
     std::unique_ptr<platform::TTickWaker> waker_;
 };
 
-// Live timers of the calling thread; the source goes with the last one.
-void TimerCreated();
-void TimerDestroyed();
+// Timers bound to the calling thread's source; it goes with the last one.
+void TimerBound();
+void TimerUnbound();

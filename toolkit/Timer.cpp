@@ -2,11 +2,18 @@
 
 #include "toolkit/TickSource.h"
 
-TTimer::TTimer(TComponent* Owner) : TComponent(Owner) { TimerCreated(); }
+TTimer::TTimer(TComponent* Owner) : TComponent(Owner) {}
 
 TTimer::~TTimer() {
+    if (!bound_) return;
     if (enabled_) Stop();
-    TimerDestroyed();
+    TimerUnbound();
+}
+
+void TTimer::BindToThisThread() {
+    if (bound_) return;
+    TimerBound();
+    bound_ = true;
 }
 
 void TTimer::SetEnabled(bool enabled) {
@@ -26,6 +33,7 @@ void TTimer::SetInterval(uint32_t milliseconds) {
 }
 
 void TTimer::Start() {
+    BindToThisThread();
     if (interval_ != 0) TTickSource::ForThread().Add(this);
 }
 

@@ -27,9 +27,15 @@ public:
     bool SetProperty(const std::string& name, const TPropValue& value) override;
     void Loaded() override;
 
+    // The timer ticks on the thread it is bound to: the one that first
+    // starts it or makes its form's window, which is the one that serves
+    // that window's messages. It stays there; it must end there too.
+    void BindToThisThread();
+
 private:
     void Start();
     void Stop();  // never throws
     bool enabled_ = false;  // a timer ticks only once it is enabled
+    bool bound_ = false;
     uint32_t interval_ = 1000;
 };

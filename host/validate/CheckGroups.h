@@ -48,4 +48,5 @@ std::unique_ptr<TCheckGroup> MakeGeneratorChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeMenuChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeInstanceOrderChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeEndingChecks(TGroupSetup& setup);
+std::unique_ptr<TCheckGroup> MakeThreadChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup);

@@ -128,6 +128,9 @@ std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Pare
 
 bool IsWindow(TWindowHandle window) { return State().windows.count(window) != 0; }
 
+// Every headless window is the calling thread's.
+bool RunOnThreadOf(TWindowHandle, std::function<void()>) { return false; }
+
 TPoint GetCursorPos() { return State().cursor; }
 
 TWindowHandle GetCaptureWindow() { return State().capture; }

@@ -95,6 +95,10 @@ LRESULT CALLBACK TPeerWindow::Hook(HWND hwnd, UINT message, WPARAM wParam, LPARA
 
 // The peer may be gone once the model has seen the message.
 LRESULT TPeerWindow::Dispatch(TPeerWindow* peer, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kRunOnWindowThread) {
+        RunWindowThreadJob(lParam);
+        return 0;
+    }
     if (message == WM_NCDESTROY) {
         const LRESULT result = peer->CallPrevious(message, wParam, lParam);
         peer->Unhook();

@@ -64,6 +64,11 @@ private:
     bool mirroring_ = false;
 };
 
+// Asks a window of ours to run, on its thread, the work that LParam names;
+// RunWindowThreadJob runs it and frees what LParam points to.
+constexpr UINT kRunOnWindowThread = WM_APP + 2;
+void RunWindowThreadJob(LPARAM message);
+
 // Clears the mirrored layout a child window inherits from a right-to-left
 // parent: our windows are placed in pixels, from the left.
 void KeepLeftToRight(HWND hwnd);
