@@ -18,7 +18,8 @@ public:
     // [host thread; live] Save writes 4 bytes; a load re-applies the value,
     // whose controller value may end the instance: the re-apply stops there.
     void KESTRO_CALL PersistState(IStream* Stream, int32_t Save) override;
-    // [host thread; live] The parameter's name or the display name; calls nothing back.
+    // [host thread; live] The parameter's name or the display name; calls
+    // nothing back. An ended instance leaves Buffer as it is.
     void KESTRO_CALL QueryName(int32_t Section, int32_t Index, int32_t Value, char* Buffer) override;
     // [host UI thread, or the module itself; live] See the flag table in Def.h.
     // Ended inside (in its controller value or hint), it still answers the
