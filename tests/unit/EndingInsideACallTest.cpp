@@ -48,7 +48,7 @@ protected:
         // The caller is the newest, so the hints go out with its tag.
         other_ = Shown(Make(host_, kOther), {400, 0});
         caller_ = Shown(Make(host_, kCaller), {0, 0});
-        Run(other_, 2, 100);  // the other's ramp runs all along
+        Run(other_, 1, 100);  // the other's ramp runs all along
         host_.MenuEntries = {{"Learn", 0}, {"Forget", 0}};
         headless::SetPopupChooser([this](TMenuItem& items) { return items.Items(choice_); });
     }
@@ -106,7 +106,9 @@ protected:
                 caller_->PersistState(&saved, 0);
                 break;
             }
-            case Origin::HostHandleParam: caller_->HandleParam(0, 30000, PF_SetValue | PF_SetControl | PF_ShowHint); break;
+            case Origin::HostHandleParam:
+                answer_ = caller_->HandleParam(0, 30000, PF_SetValue | PF_SetControl | PF_ShowHint);
+                break;
         }
     }
 
@@ -128,6 +130,7 @@ protected:
     TTestPlug* caller_ = nullptr;
     TTestPlug* other_ = nullptr;
     int choice_ = 0;  // Reset
+    int32_t answer_ = 0;  // HandleParam's
     size_t endedAt_ = 0;
     bool shownAfterEnd_ = true;
     TWindowHandle ended_ = 0;
@@ -151,9 +154,10 @@ TEST_P(EndingInsideACallTest, NothingMoreGoesOutForTheEndedInstanceAndTheOtherCa
     const std::vector<THostCall>& calls = host_.Calls();
     for (size_t i = endedAt_; i < calls.size(); ++i)
         EXPECT_NE(calls[i].tag, victimTag) << "after the end: " << calls[i].ToString();
+    if (c.origin == Origin::HostHandleParam) EXPECT_EQ(answer_, 30000) << "HandleParam answers what it set";
 
-    // The survivor's editor and generator carry on: ticks still come, and
-    // they come from the other's ramp, whoever survived.
+    // The other's ramp ticks on unless it was the one ended, and the
+    // instance left answers the host.
     host_.ClearCalls();
     headless::AdvanceMilliseconds(3);
     const bool otherTicks = std::any_of(host_.Calls().begin(), host_.Calls().end(), [](const THostCall& h) {
