@@ -1,10 +1,16 @@
 // A host that ends an instance from inside a call the module makes to it,
 // under the real window system: the one that called or another, inside a
 // generator tick (the ramp's wrap, whose second move comes after the end),
-// a HandleParam of the host's, an IdleTick's hint and a state load. After
+// the native controller bar's own handling of a click, a HandleParam of the
+// host's, an IdleTick's hint and a state load. After
 // the end no call carries the ended instance's tag, its editor is hidden at
 // once and its window gone when the module's call returns, and the other
-// instance's generator runs on.
+// instance's generator runs on, as does a bystander's through the whole
+// group (which also keeps one tick source, and its pool timer, throughout).
+#include <windows.h>
+
+#include <commctrl.h>
+
 #include <algorithm>
 
 #include "host/MemoryStream.h"
@@ -23,7 +29,7 @@ constexpr POINT kRamp = {70, 30}, kTriangle = {120, 30}, kStart = {200, 20};
 constexpr POINT kOnBar = {60, 122};
 constexpr int kWaitMs = 400;  // for a generator's call to come
 
-enum class TRoad { RampWrap, TriangleTick, HostHandleParam, IdleTickHint, StateLoad };
+enum class TRoad { RampWrap, TriangleTick, BarClick, HostHandleParam, IdleTickHint, StateLoad };
 
 struct TRoadCase {
     const char* name;
@@ -34,6 +40,8 @@ struct TRoadCase {
 const TRoadCase kRoads[] = {
     {"the ramp's wrap tick", TRoad::RampWrap, {Kind::NotifyControllerValue, Kind::ShowHintText, Kind::NotifyParamChanged}},
     {"a triangle tick", TRoad::TriangleTick, {Kind::NotifyControllerValue, Kind::ShowHintText, Kind::NotifyParamChanged}},
+    {"a click on the controller bar's channel", TRoad::BarClick,
+     {Kind::NotifyControllerValue, Kind::ShowHintText, Kind::NotifyParamChanged}},
     {"HandleParam(SetValue|ShowHint)", TRoad::HostHandleParam, {Kind::NotifyControllerValue, Kind::ShowHintText}},
     {"IdleTick's hint", TRoad::IdleTickHint, {Kind::ShowHintText}},
     {"a state load", TRoad::StateLoad, {Kind::NotifyControllerValue}},
@@ -47,11 +55,26 @@ void Start(TPlugUnderTest& plug, POINT shape) {
 class TEndingChecks final : public TCheckGroup {
 public:
     explicit TEndingChecks(TGroupSetup& setup)
-        : module_(setup.modulePath), hostWindows_{windows_.Make(0), windows_.Make(1)} {}
+        : module_(setup.modulePath),
+          hostWindows_{windows_.Make(0), windows_.Make(1), windows_.Make(2)},
+          bystander_(module_, 0x5EE, hostWindows_[2]) {
+        bystander_.ShowEditorIn(hostWindows_[2]);
+        DeliverQueued();
+        Start(bystander_, kRamp);
+    }
 
     void Round(TRound& round) override {
         for (const TRoadCase& road : kRoads)
-            for (bool endsCaller : {true, false}) Run(round, road, endsCaller);
+            for (bool endsCaller : {true, false}) {
+                bystander_.Host().ClearCalls();
+                Run(round, road, endsCaller);
+                const bool ticked = std::any_of(bystander_.Calls().begin(), bystander_.Calls().end(),
+                                                [](const THostCall& c) { return c.kind == Kind::NotifyControllerValue; });
+                round.report.Check("a bystander's generator runs on through every end inside a call", ticked, [&] {
+                    return std::make_pair(std::string("its ramp's moves during ") + road.name, std::string("none"));
+                });
+            }
+        bystander_.Host().ClearCalls();
         SetCursorPos(1000, 740);
     }
 
@@ -129,6 +152,11 @@ private:
         switch (road) {
             case TRoad::RampWrap: Start(caller, kRamp); break;
             case TRoad::TriangleTick: Start(caller, kTriangle); break;
+            case TRoad::BarClick: {  // the native control moves a page inside its own button-down
+                const HWND bar = ChildOfClass(caller.EditorWindow(), TRACKBAR_CLASSA);
+                ClickAt(bar, {kOnBar.x + 120, 12});
+                break;
+            }
             case TRoad::HostHandleParam: caller.HandleParam(0, 30000, PF_SetValue | PF_ShowHint); break;
             case TRoad::IdleTickHint: {
                 const POINT bar = ScreenPointOf(caller.EditorWindow(), kOnBar);
@@ -146,7 +174,8 @@ private:
 
     TLoadedPlugModule module_;
     THostWindows windows_;
-    HWND hostWindows_[2];
+    HWND hostWindows_[3];
+    TPlugUnderTest bystander_;
 };
 
 }  // namespace
