@@ -59,22 +59,6 @@ void TVclKestroPlug::Free() {
     TKestroPlug::DestroyInstance();
 }
 
-intptr_t TVclKestroPlug::HostMessage(int32_t Message, int32_t Index, intptr_t Value) {
-    return Ending() ? 0 : ::HostMessage(Host, HostTag, Message, Index, Value);
-}
-
-void TVclKestroPlug::NotifyParamChanged(int32_t Index, int32_t Value) {
-    if (!Ending()) ::NotifyParamChanged(Host, HostTag, Index, Value);
-}
-
-void TVclKestroPlug::ShowHintText(const char* Text) {
-    if (!Ending()) ::ShowHintText(Host, HostTag, Text);
-}
-
-void TVclKestroPlug::NotifyControllerValue(int32_t Index, int32_t Value) {
-    if (!Ending()) ::NotifyControllerValue(Host, HostTag, Index, Value);
-}
-
 // Each instance saved the handler it replaced, so the saved handlers form a
 // chain from Application.OnHint down. Taking this instance out of it keeps
 // every handler pointing at a live instance, whatever the order of ends.

@@ -52,10 +52,18 @@ public:
 
     // The host calls, with this instance's tag. Once it is ending none goes
     // out, and HostMessage answers 0.
-    intptr_t HostMessage(int32_t Message, int32_t Index, intptr_t Value);
-    void NotifyParamChanged(int32_t Index, int32_t Value);
-    void ShowHintText(const char* Text);
-    void NotifyControllerValue(int32_t Index, int32_t Value);
+    intptr_t HostMessage(int32_t Message, int32_t Index, intptr_t Value) {
+        return Ending() ? 0 : ::HostMessage(Host, HostTag, Message, Index, Value);
+    }
+    void NotifyParamChanged(int32_t Index, int32_t Value) {
+        if (!Ending()) ::NotifyParamChanged(Host, HostTag, Index, Value);
+    }
+    void ShowHintText(const char* Text) {
+        if (!Ending()) ::ShowHintText(Host, HostTag, Text);
+    }
+    void NotifyControllerValue(int32_t Index, int32_t Value) {
+        if (!Ending()) ::NotifyControllerValue(Host, HostTag, Index, Value);
+    }
 
     // Application.OnHint: sends the long part of the application's hint.
     void ForwardHint(TObject* Sender);

@@ -4,24 +4,32 @@
 
 #include "toolkit/ThreadRecord.h"
 
-TModuleEntry::TModuleEntry() { ++ThisThread().moduleDepth; }
+namespace {
 
-// The waiting work runs as one more level, so an entry it causes (a window
-// of ours told of its destruction) does not start the same work again; work
-// it queues in turn runs in the same pass.
-TModuleEntry::~TModuleEntry() {
-    TThreadRecord& thread = *ThisThreadIfAny();
-    if (thread.moduleDepth > 1) {
-        --thread.moduleDepth;
-        return;
-    }
+// Runs while the outermost entry still counts, so an entry it causes (a
+// window of ours told of its destruction) does not start the same work
+// again; work it queues in turn runs in the same pass. Kept apart from the
+// entry's end, which runs for every host call and message.
+[[gnu::noinline]] void RunWhatWaited(TThreadRecord& thread) {
     while (!thread.afterLeaving.empty()) {
         std::vector<std::function<void()>> due;
         due.swap(thread.afterLeaving);
         for (std::function<void()>& work : due) work();
     }
-    thread.moduleDepth = 0;
-    TidyThisThread();
+}
+
+}  // namespace
+
+TModuleEntry::TModuleEntry() : thread_(ThisThread()) { ++thread_.moduleDepth; }
+
+TModuleEntry::~TModuleEntry() {
+    if (thread_.moduleDepth > 1) {
+        --thread_.moduleDepth;
+        return;
+    }
+    if (!thread_.afterLeaving.empty()) RunWhatWaited(thread_);
+    thread_.moduleDepth = 0;
+    if (thread_.ticks == nullptr) TidyThisThread();
 }
 
 void WhenOutOfModule(std::function<void()> work) {

@@ -8,6 +8,8 @@
 
 #include <functional>
 
+struct TThreadRecord;
+
 class TModuleEntry {
 public:
     TModuleEntry();  // may throw std::bad_alloc, on a thread's first entry
@@ -15,6 +17,9 @@ public:
     ~TModuleEntry();
     TModuleEntry(const TModuleEntry&) = delete;
     TModuleEntry& operator=(const TModuleEntry&) = delete;
+
+private:
+    TThreadRecord& thread_;
 };
 
 // Runs Work once the calling thread has left the module: at the end of its
