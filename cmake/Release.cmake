@@ -10,3 +10,12 @@ add_custom_command(TARGET KestroPlug POST_BUILD
   WORKING_DIRECTORY $<TARGET_FILE_DIR:KestroPlug>
   COMMENT "Keeping the symbols of KestroPlug.dll beside it, stripping it"
   VERBATIM)
+
+# `dist`: the release in dist/ of the source tree (cmake/Package.cmake says what).
+add_custom_target(dist
+  COMMAND ${CMAKE_COMMAND} -DDLL=$<TARGET_FILE:KestroPlug> -DSYMBOLS=$<TARGET_FILE:KestroPlug>.debug
+    -DSOURCE=${PROJECT_SOURCE_DIR} -DVERSION=${PROJECT_VERSION} -DWORK=${CMAKE_BINARY_DIR}/dist
+    -DDIST=${PROJECT_SOURCE_DIR}/dist -P ${PROJECT_SOURCE_DIR}/cmake/Package.cmake
+  DEPENDS KestroPlug ${PROJECT_SOURCE_DIR}/cmake/Package.cmake
+  COMMENT "Packing the release into ${PROJECT_SOURCE_DIR}/dist"
+  VERBATIM)
