@@ -10,8 +10,8 @@ file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${folder} ${DIST})
 file(COPY ${DLL} DESTINATION ${folder})
 configure_file(${SOURCE}/docs/package-README.txt ${folder}/README.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(${SOURCE}/LICENSE ${folder}/LICENSE COPYONLY NEWLINE_STYLE CRLF)
-configure_file(${SOURCE}/CHANGELOG.md ${folder}/CHANGELOG.md COPYONLY NEWLINE_STYLE CRLF)
+configure_file(${SOURCE}/LICENSE ${folder}/LICENSE @ONLY NEWLINE_STYLE CRLF)
+configure_file(${SOURCE}/CHANGELOG.md ${folder}/CHANGELOG.md @ONLY NEWLINE_STYLE CRLF)
 file(COPY ${SYMBOLS} DESTINATION ${WORK}/symbols)
 
 # Every file of one release carries the same time, that of the DLL.
