@@ -1,11 +1,13 @@
 #include "host/InfoCommand.h"
 
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/HostObject.h"
 #include "host/PlugInstance.h"
+#include "host/VersionResource.h"
 #include "sdk/Def.h"
 
 namespace {
@@ -48,11 +50,23 @@ void PrintRecord(const TKestroPlugInfo& info) {
                          (nonZero ? std::to_string(nonZero) + " not zero" : "all zero"));
 }
 
+void PrintVersion(const std::string& path) {
+    const std::optional<TVersionResource> version = ReadVersionResource(path);
+    if (!version) {
+        Line("Version", "none (no version resource)");
+        return;
+    }
+    Line("FileVersion", version->fileVersion);
+    Line("ProductVersion", version->productVersion);
+    for (const auto& [field, text] : version->texts) Line(field, Text(text.c_str()));
+}
+
 int Run(const TArguments& arguments) {
     TPluginModule module(arguments.positional[0]);
     THostObject host;
     TPlugInstance plug(module, host.Host(), arguments.Integer("tag", 1, INT32_MIN, INT32_MAX));
     Line("Module", module.Path());
+    PrintVersion(module.Path());
     const TKestroPlugInfo* info = plug->PlugInfo;
     if (!info) throw TCommandError(ExitFailure, "the instance has no information record");
     PrintRecord(*info);
@@ -68,7 +82,7 @@ const TCommand& InfoCommand() {
     static const TCommand command{
         {"info",
          {"MODULE"},
-         "Loads MODULE, makes one instance and prints its information record and names.",
+         "Loads MODULE, makes one instance and prints its version, information record and names.",
          {{"tag", "N", "the host tag of the instance (default 1)"}}},
         Run};
     return command;

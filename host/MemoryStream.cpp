@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
-#include <iterator>
 
 namespace {
 
@@ -106,18 +106,37 @@ HRESULT KESTRO_CALL TMemoryStream::QueryInterface(const void*, void** object) {
 }
 #endif
 
-bool TMemoryStream::LoadFile(const std::string& path, std::string& error) {
+bool TMemoryStream::LoadFile(const std::string& path, size_t size, std::string& error) {
+    std::error_code failed;
+    const std::filesystem::file_status status = std::filesystem::status(path, failed);
+    const std::string quoted = "'" + path + "'";
+    if (std::filesystem::is_directory(status)) {
+        error = quoted + " is a directory, not a state file";
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        error = "cannot open '" + path + "' for reading";
+        error = "cannot open " + quoted + " for reading";
         return false;
     }
-    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
-                               std::istreambuf_iterator<char>()};
-    if (file.bad()) {
-        error = "cannot read '" + path + "'";
+    // Under Wine a device opens, but has no status at all.
+    if (!std::filesystem::is_regular_file(status)) {
+        error = quoted + " is a device or a pipe, not a state file";
         return false;
     }
+    const uintmax_t length = std::filesystem::file_size(path, failed);
+    if (!failed && length != size) {
+        error = quoted + " holds " + std::to_string(length) + (length == 1 ? " byte" : " bytes") +
+                ", not a state of " + std::to_string(size);
+        return false;
+    }
+    std::vector<uint8_t> bytes(size + 1);  // one more shows a file that grew
+    file.read(reinterpret_cast<char*>(bytes.data()), std::streamsize(bytes.size()));
+    if (failed || file.bad() || size_t(file.gcount()) != size) {
+        error = "cannot read " + std::to_string(size) + " bytes from " + quoted;
+        return false;
+    }
+    bytes.pop_back();
     Bytes = std::move(bytes);
     Position = 0;
     return true;

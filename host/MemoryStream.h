@@ -43,8 +43,10 @@ public:
     // AddRef minus Release; the stream is never freed by Release.
     int RefCount() const { return refCount_; }
 
-    // State files. On failure they return false and say why in error.
-    bool LoadFile(const std::string& path, std::string& error);
+    // State files. On failure they return false and say why in error. A
+    // file to load must be a regular file of exactly `size` bytes, and no
+    // more than that is read.
+    bool LoadFile(const std::string& path, size_t size, std::string& error);
     bool SaveFile(const std::string& path, std::string& error) const;
 
 #ifdef _WIN32

@@ -5,11 +5,13 @@
 
 namespace {
 
-std::string SystemMessage(DWORD error) {
+// Some of the loader's messages name the module ("Bad EXE format for %1").
+std::string SystemMessage(DWORD error, const std::string& path) {
     char* text = nullptr;
+    DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(path.c_str())};
     DWORD length = FormatMessageA(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-        nullptr, error, 0, reinterpret_cast<char*>(&text), 0, nullptr);
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr,
+        error, 0, reinterpret_cast<char*>(&text), 0, reinterpret_cast<va_list*>(inserts));
     std::string message = length ? std::string(text, length) : "";
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
@@ -37,7 +39,7 @@ TPluginModule::TPluginModule(const std::string& path) : path_(path) {
     module_ = LoadLibraryA(FullPath(path).c_str());
     DWORD error = GetLastError();
     SetErrorMode(oldMode);
-    if (!module_) fail("the loader refused it: " + SystemMessage(error));
+    if (!module_) fail("the loader refused it: " + SystemMessage(error, path_));
     create_ = reinterpret_cast<TCreatePlugInstance>(
         reinterpret_cast<void*>(GetProcAddress(module_, "CreatePlugInstance")));
     if (!create_) {

@@ -23,7 +23,7 @@ void TProgressLine::Update(double elapsed, const std::string& state) {
         std::snprintf(time, sizeof time, "%.1f s of %.1f s", elapsed, plannedSeconds_);
     else
         std::snprintf(time, sizeof time, "%.1f s", elapsed);
-    std::string line = std::string("running: ") + time + ", " + state;
+    std::string line = std::string("recording: ") + time + ", " + state;
     std::string pad(width_ > line.size() ? width_ - line.size() : 0, ' ');
     std::fprintf(stderr, "\r%s%s", line.c_str(), pad.c_str());
     std::fflush(stderr);

@@ -31,12 +31,15 @@
 
 namespace {
 
-// Read whole before anything runs, so an unreadable file ends nothing midway.
+// What the plugin saves: its parameter, a 32-bit integer.
+constexpr size_t kStateBytes = 4;
+
+// Read before anything runs, so an unreadable file ends nothing midway.
 std::unique_ptr<TMemoryStream> ReadState(const std::string& path) {
     if (path.empty()) return nullptr;
     auto state = std::make_unique<TMemoryStream>();
     std::string error;
-    if (!state->LoadFile(path, error)) throw TCommandError(ExitFailure, "--load-state: " + error);
+    if (!state->LoadFile(path, kStateBytes, error)) throw TCommandError(ExitFailure, "--load-state: " + error);
     return state;
 }
 
@@ -134,7 +137,7 @@ private:
                 Plug()->IdleTick();
                 host_->ClearCalls();  // counted as they came; a long run keeps no list
                 log_.Flush();
-                progress.Update((NowMs() - from) / 1000, std::to_string(stream_.Moves()) + " ticks");
+                progress.Update((NowMs() - from) / 1000, std::to_string(recorder_.Points().size()) + " values");
             });
         progress.Clear();
     }

@@ -99,7 +99,8 @@ std::vector<TOptionSpec> RunOptionSpecs() {
          "set,control: store, send and move the control)",
          true},
         {"get", "", "HandleParam(0, 0, PF_GetValue) at the end; print the value"},
-        {"load-state", "FILE", "restore the instance from FILE (PersistState) first"},
+        {"load-state", "FILE", "restore the instance from FILE (PersistState) first;\n"
+                              "a state is the 4 bytes --save-state writes"},
         {"save-state", "FILE", "save the instance into FILE (PersistState) at the end"},
         {"csv", "FILE", "write the controller stream: time_ms (from the start),\n"
                         "controller_value, position, hint; one row per value"},

@@ -120,7 +120,8 @@ void TScopeView::Draw(HDC dc, RECT area, double now) {
     SetTextColor(dc, kLabel);
     Label(dc, frame.area.left, area.top + 2, TA_LEFT | TA_TOP, "controller value, last 5 s");
     if (!points_.empty())
-        Label(dc, frame.area.right, area.top + 2, TA_RIGHT | TA_TOP, std::to_string(points_.back().controller));
+        Label(dc, frame.area.right, area.top + 2, TA_RIGHT | TA_TOP,
+              "current value " + std::to_string(points_.back().controller));
     Label(dc, frame.area.left, frame.area.bottom + 3, TA_LEFT | TA_TOP, "-5 s");
     Label(dc, frame.area.right, frame.area.bottom + 3, TA_RIGHT | TA_TOP, "now");
     SelectObject(dc, font);

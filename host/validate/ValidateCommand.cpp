@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include "host/ModuleLoader.h"
 #include "host/validate/CheckGroups.h"
 #include "host/validate/ValidationRunner.h"
 
@@ -32,6 +33,9 @@ TValidationOptions ReadOptions(const TArguments& arguments) {
 int Run(const TArguments& arguments) {
     const TValidationOptions options = ReadOptions(arguments);
     if (arguments.Has("group")) return RunGroupForParent(options, arguments.Text("group", ""));
+    // A module that cannot be loaded at all is one message and exit code 3,
+    // not the same failure in every group.
+    TPluginModule{options.modulePath};
     return RunValidation(options);
 }
 

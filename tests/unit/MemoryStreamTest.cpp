@@ -1,8 +1,11 @@
 // The host's memory stream: what it delivers, how it fails, what it records.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -102,15 +105,49 @@ TEST(MemoryStreamTest, StateFilesRoundTrip) {
 
     TMemoryStream loaded({1, 2, 3, 4, 5, 6});
     loaded.Position = 3;
-    ASSERT_TRUE(loaded.LoadFile(path, error)) << error;
+    ASSERT_TRUE(loaded.LoadFile(path, 4, error)) << error;
     EXPECT_EQ(loaded.Bytes, saved.Bytes);
     EXPECT_EQ(loaded.Position, 0u);
     std::remove(path.c_str());
 
-    EXPECT_FALSE(loaded.LoadFile(path, error));
+    EXPECT_FALSE(loaded.LoadFile(path, 4, error));
     EXPECT_EQ(error, "cannot open '" + path + "' for reading");
     EXPECT_EQ(loaded.Bytes, saved.Bytes) << "a failed load keeps the contents";
     EXPECT_FALSE(saved.SaveFile(testing::TempDir() + "no-such-dir/x.state", error));
+}
+
+// Files that are not a state are refused by what they are, and none of them
+// is read further than the state's size: a 2 GB file (sparse here) or an
+// endless device would otherwise be read whole.
+TEST(MemoryStreamTest, StateFilesOfTheWrongKindOrSizeAreRefused) {
+    const std::string folder = testing::TempDir() + "memory-stream-test-kinds/";
+    std::filesystem::create_directories(folder);
+    auto file = [&](const std::string& name, uintmax_t size) {
+        const std::string path = folder + name;
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << std::string(std::min<uintmax_t>(size, 5), 'x');
+        std::filesystem::resize_file(path, size);
+        return path;
+    };
+    const struct {
+        std::string path;
+        std::string error;
+    } cases[] = {
+        {file("empty", 0), "holds 0 bytes, not a state of 4"},
+        {file("one", 1), "holds 1 byte, not a state of 4"},
+        {file("three", 3), "holds 3 bytes, not a state of 4"},
+        {file("five", 5), "holds 5 bytes, not a state of 4"},
+        {file("two-gigabytes", uintmax_t(2) << 30), "holds 2147483648 bytes, not a state of 4"},
+        {folder, "is a directory, not a state file"},
+        {"/dev/zero", "is a device or a pipe, not a state file"},
+    };
+    for (const auto& c : cases) {
+        TMemoryStream loaded({9, 9, 9, 9});
+        std::string error;
+        EXPECT_FALSE(loaded.LoadFile(c.path, 4, error)) << c.path;
+        EXPECT_EQ(error, "'" + c.path + "' " + c.error);
+        EXPECT_EQ(loaded.Bytes, std::vector<uint8_t>({9, 9, 9, 9})) << c.path << ": a refused file changes nothing";
+    }
+    std::filesystem::remove_all(folder);
 }
 
 }  // namespace

@@ -1,0 +1,37 @@
+# Writes the release into DIST: KestroPlug-VERSION-win32.zip (a folder of
+# that name with the DLL, README.txt, LICENSE and CHANGELOG.md, their text
+# in Windows line ends), KestroPlug-VERSION-win32-symbols.zip (the DLL's
+# debug information) and KestroPlug-VERSION-win32.sha256 over both, in the
+# form `sha256sum -c` reads.
+#   cmake -DDLL=... -DSYMBOLS=... -DSOURCE=... -DVERSION=... -DWORK=... -DDIST=... -P Package.cmake
+set(name KestroPlug-${VERSION}-win32)
+set(folder ${WORK}/package/${name})
+file(REMOVE_RECURSE ${WORK})
+file(MAKE_DIRECTORY ${folder} ${DIST})
+file(COPY ${DLL} DESTINATION ${folder})
+configure_file(${SOURCE}/docs/package-README.txt ${folder}/README.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${SOURCE}/LICENSE ${folder}/LICENSE @ONLY NEWLINE_STYLE CRLF)
+configure_file(${SOURCE}/CHANGELOG.md ${folder}/CHANGELOG.md @ONLY NEWLINE_STYLE CRLF)
+file(COPY ${SYMBOLS} DESTINATION ${WORK}/symbols)
+
+# Every file of one release carries the same time, that of the DLL.
+file(TIMESTAMP ${DLL} stamp "%Y-%m-%d %H:%M:%S" UTC)
+function(zip archive directory)
+  file(GLOB_RECURSE members RELATIVE ${directory} ${directory}/*)
+  list(SORT members)
+  file(REMOVE ${archive})
+  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip "--mtime=${stamp} UTC" ${members}
+    WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  if(failed)
+    message(FATAL_ERROR "cannot write ${archive}")
+  endif()
+endfunction()
+zip(${DIST}/${name}.zip ${WORK}/package)
+zip(${DIST}/${name}-symbols.zip ${WORK}/symbols)
+
+set(sums "")
+foreach(archive ${name}.zip ${name}-symbols.zip)
+  file(SHA256 ${DIST}/${archive} sum)
+  string(APPEND sums "${sum}  ${archive}\n")
+endforeach()
+file(WRITE ${DIST}/${name}.sha256 "${sums}")

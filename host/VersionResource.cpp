@@ -1,0 +1,59 @@
+#include "host/VersionResource.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+namespace {
+
+const char* const kTextFields[] = {"FileDescription", "ProductName", "LegalCopyright", "CompanyName"};
+
+std::string Dotted(DWORD high, DWORD low) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%lu.%lu.%lu.%lu", static_cast<unsigned long>(HIWORD(high)),
+                  static_cast<unsigned long>(LOWORD(high)), static_cast<unsigned long>(HIWORD(low)),
+                  static_cast<unsigned long>(LOWORD(low)));
+    return text;
+}
+
+// The text fields sit under the first language and code page the resource lists.
+std::string TextBlock(const void* data) {
+    struct TTranslation {
+        WORD language, codePage;
+    };
+    TTranslation* translation = nullptr;
+    UINT size = 0;
+    if (!VerQueryValueA(data, "\\VarFileInfo\\Translation", reinterpret_cast<void**>(&translation), &size) ||
+        size < sizeof *translation)
+        return "\\StringFileInfo\\040904b0\\";
+    char block[64];
+    std::snprintf(block, sizeof block, "\\StringFileInfo\\%04x%04x\\", translation->language, translation->codePage);
+    return block;
+}
+
+}  // namespace
+
+std::optional<TVersionResource> ReadVersionResource(const std::string& path) {
+    DWORD ignored = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path.c_str(), &ignored);
+    if (size == 0) return std::nullopt;
+    std::vector<char> data(size);
+    if (!GetFileVersionInfoA(path.c_str(), 0, size, data.data())) return std::nullopt;
+    VS_FIXEDFILEINFO* fixed = nullptr;
+    UINT fixedSize = 0;
+    if (!VerQueryValueA(data.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize) ||
+        fixedSize < sizeof *fixed)
+        return std::nullopt;
+    TVersionResource version{Dotted(fixed->dwFileVersionMS, fixed->dwFileVersionLS),
+                             Dotted(fixed->dwProductVersionMS, fixed->dwProductVersionLS),
+                             {}};
+    const std::string block = TextBlock(data.data());
+    for (const char* field : kTextFields) {
+        char* text = nullptr;
+        UINT length = 0;
+        if (VerQueryValueA(data.data(), (block + field).c_str(), reinterpret_cast<void**>(&text), &length) &&
+            length > 0)
+            version.texts.emplace_back(field, text);
+    }
+    return version;
+}
