@@ -105,9 +105,13 @@ void TForm::HandleCreated() {
         if (c->IsWindowed()) static_cast<TWinControl*>(c)->Handle();
 }
 
+// Shown, the native controls catch up with what they put off while hidden.
 void TForm::VisibleChanged() {
     if (Visible()) Handle();
     SyncPeer();
+    if (!Visible()) return;
+    for (TControl* c : controls_)
+        if (c->IsWindowed()) static_cast<TWinControl*>(c)->Update();
 }
 
 bool TForm::SetProperty(const std::string& name, const TPropValue& value) {

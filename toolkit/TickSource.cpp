@@ -72,9 +72,9 @@ void TTickSource::ReleaseForThread() {
     TidyTicks();
 }
 
-void TTickSource::Add(TTimer* timer) {
+void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
     Remove(timer);
-    entries_.push_back({timer, platform::NowMicros() + IntervalMicros(timer), 0});
+    entries_.push_back({timer, enabledAt + IntervalMicros(timer), 0});
     try {
         Rearm();
     } catch (...) {
@@ -89,6 +89,11 @@ void TTickSource::Remove(TTimer* timer) {
     if (gone == entries_.end()) return;
     entries_.erase(gone, entries_.end());
     Rearm();
+}
+
+bool TTickSource::Delivering() {
+    const auto* ticks = static_cast<const TThreadTicks*>(platform::ThreadSlot());
+    return ticks != nullptr && ticks->delivering > 0;
 }
 
 void TTickSource::Rearm() {
@@ -149,17 +154,9 @@ void TTickSource::Wake(void* self) {
     source->DeliverDue();
 }
 
-// The source, with its window, is made with the thread's first timer, as
-// the editor is made: making it at the first enabling put a window and a
-// class into the start click, ahead of the first tick's due time. Without a
-// platform timer, the enabling tries again and reports it.
-void TimerCreated() {
-    ++Ticks().liveTimers;
-    try {
-        TTickSource::ForThread();
-    } catch (const EOutOfResources&) {
-    }
-}
+// The source, with its window, is made at the thread's first enabling, so a
+// plugin instance whose generator never runs makes no window for it.
+void TimerCreated() { ++Ticks().liveTimers; }
 
 void TimerDestroyed() {
     if (--Ticks().liveTimers == 0) TTickSource::ReleaseForThread();

@@ -25,8 +25,12 @@ void TTimer::SetInterval(uint32_t milliseconds) {
     Start();
 }
 
+// The time is taken before the thread's source may be made, so making its
+// window does not push the first tick back.
 void TTimer::Start() {
-    if (interval_ != 0) TTickSource::ForThread().Add(this);
+    if (interval_ == 0) return;
+    const int64_t enabledAt = platform::NowMicros();
+    TTickSource::ForThread().Add(this, enabledAt);
 }
 
 bool TTimer::SetProperty(const std::string& name, const TPropValue& value) {
