@@ -1,0 +1,347 @@
+// How the plugin scales with running instances on one host thread, beside
+// what the window system costs for the same wakes done bare: a 1 kHz
+// pool-timer wake alone, and that wake moving N native track bars. All
+// configurations run in turn in one process. CPU is % of one core: the
+// process (by its own clock and by /proc), the wineserver and the X server
+// (by /proc, their ids given in KESTRO_WINESERVER_PID and KESTRO_XSERVER_PID).
+// Then an instance without its editor: create and destroy, and its heap.
+//
+//   instances [MODULE] [--seconds N]   (default: the module of this build, 2 s each)
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "bench/BenchArguments.h"
+#include "bench/MessageLoop.h"
+#include "bench/PlugSession.h"
+#include "bench/TickFigures.h"
+#include "host/HostObject.h"
+#include "host/HostWindow.h"
+#include "host/PlugInstance.h"
+#include "host/validate/ResourceMeter.h"
+#include "toolkit/Platform.h"
+
+namespace {
+
+constexpr int kCounts[] = {1, 4, 16, 64};
+constexpr int64_t kPeriodMicros = 1000;
+constexpr int kCycles = 200;  // creates and destroys timed
+constexpr int kLiveForHeap = 64;
+
+// ---- CPU of the process and of the servers that work for it
+
+double ProcessClockMs() {
+    FILETIME created, exited, kernel, user;
+    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
+    auto ms = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4; };
+    return ms(kernel) + ms(user);
+}
+
+// User and system time of a Linux process, in ms; Wine shows / as Z:.
+// Linux counts them in clock ticks of 10 ms. -1 when it cannot be read.
+double ProcMs(const std::string& pid) {
+    if (pid.empty()) return -1;
+    FILE* file = std::fopen(("Z:\\proc\\" + pid + "\\stat").c_str(), "r");
+    if (file == nullptr) return -1;
+    char line[1024] = "";
+    const size_t got = std::fread(line, 1, sizeof line - 1, file);
+    std::fclose(file);
+    line[got] = '\0';
+    const char* at = std::strrchr(line, ')');  // the name may hold spaces
+    if (at == nullptr) return -1;
+    unsigned long long utime = 0, stime = 0;
+    // After the name: fields 3 to 13, then utime and stime.
+    if (std::sscanf(at + 1, " %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu", &utime, &stime) != 2) return -1;
+    return (utime + stime) * 10.0;
+}
+
+std::string PidFrom(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value != nullptr ? value : "";
+}
+
+struct TCpu {
+    double process = 0, processProc = 0, wineserver = 0, xserver = 0;
+};
+
+class TCpuMeter {
+public:
+    TCpuMeter() : wineserver_(PidFrom("KESTRO_WINESERVER_PID")), xserver_(PidFrom("KESTRO_XSERVER_PID")) {}
+    TCpu Now() const { return {ProcessClockMs(), ProcMs("self"), ProcMs(wineserver_), ProcMs(xserver_)}; }
+
+private:
+    std::string wineserver_, xserver_;
+};
+
+// ---- one configuration's run
+
+struct TResult {
+    std::string name;
+    int count = 0;
+    double seconds = 0;
+    TCpu cpuMs;
+    std::vector<TTickFigures> clocks;  // one per instance, or the bare wake's
+    int wakes = 0;
+};
+
+template <typename Seen>
+void Measure(TResult& result, const TCpuMeter& meter, double seconds, Seen&& seen) {
+    const TCpu before = meter.Now();
+    const int64_t start = platform::NowMicros();
+    RunMessageLoop(seconds, [&](const MSG& m) { seen(m); });
+    result.seconds = (platform::NowMicros() - start) / 1e6;
+    const TCpu after = meter.Now();
+    result.cpuMs = {after.process - before.process, after.processProc - before.processProc,
+                    after.wineserver - before.wineserver, after.xserver - before.xserver};
+}
+
+POINT Tiled(int i) { return {10 + (i % 3) * 310, 10 + (i / 3 % 5) * 150}; }
+
+// ---- the bare wake, and the bare wake moving native track bars
+
+constexpr UINT kWake = WM_APP + 7;
+
+// A 1 ms pool timer posting one wake at a time to a hidden window, as the
+// tick source does; each wake sets every bar one position on.
+class TBareWake {
+public:
+    explicit TBareWake(int bars) {
+        RegisterOnce();
+        window_ = CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        for (int i = 0; i < bars; ++i) AddBar(Tiled(i));
+        DeliverQueued();
+    }
+    ~TBareWake() {
+        Stop();
+        DestroyWindow(window_);
+        for (HWND host : hosts_) DestroyWindow(host);
+        DeliverQueued();
+    }
+
+    void Start() {
+        startedAt_ = platform::NowMicros();
+        timer_ = CreateThreadpoolTimer(Fired, this, nullptr);
+        ULARGE_INTEGER relative;
+        relative.QuadPart = static_cast<ULONGLONG>(-kPeriodMicros * 10);
+        FILETIME due{relative.LowPart, relative.HighPart};
+        SetThreadpoolTimer(timer_, &due, 1, 0);
+    }
+    void Stop() {
+        if (timer_ == nullptr) return;
+        SetThreadpoolTimer(timer_, nullptr, 0, 0);
+        WaitForThreadpoolTimerCallbacks(timer_, TRUE);
+        CloseThreadpoolTimer(timer_);
+        timer_ = nullptr;
+    }
+    bool IsWake(const MSG& m) const { return m.hwnd == window_ && m.message == kWake; }
+    TTickFigures Figures(int64_t endAt) const { return FiguresOf(wakeTimes_, startedAt_, endAt, kPeriodMicros); }
+
+private:
+    static constexpr const char* kClass = "KestroBenchWake";
+
+    static void RegisterOnce() {
+        static const bool done = [] {
+            INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+            InitCommonControlsEx(&classes);
+            WNDCLASSA wc = {};
+            wc.lpfnWndProc = WindowProc;
+            wc.hInstance = GetModuleHandleA(nullptr);
+            wc.lpszClassName = kClass;
+            return RegisterClassA(&wc) != 0;
+        }();
+        (void)done;
+    }
+
+    // As the editor holds the controller bar: a 286 x 123 window, the bar
+    // at 2, 122, so one row of it shows.
+    void AddBar(POINT origin) {
+        HWND host = NewHostWindow("bench bars", origin, {300, 140});
+        HWND panel = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 286, 123, host,
+                                     nullptr, GetModuleHandleA(nullptr), nullptr);
+        HWND bar = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_HORZ, 2, 122, 216, 26, panel,
+                                   nullptr, GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(bar, TBM_SETRANGEMAX, TRUE, 65500);
+        hosts_.push_back(host);
+        bars_.push_back(bar);
+    }
+
+    static void CALLBACK Fired(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) {
+        auto* wake = static_cast<TBareWake*>(self);
+        if (wake->pending_.exchange(true)) return;
+        if (!PostMessageA(wake->window_, kWake, 0, 0)) wake->pending_ = false;
+    }
+
+    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message != kWake) return DefWindowProcA(hwnd, message, wParam, lParam);
+        auto* wake = reinterpret_cast<TBareWake*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
+        wake->pending_ = false;
+        wake->wakeTimes_.push_back(platform::NowMicros());
+        wake->position_ = (wake->position_ + 1) % 65501;
+        for (HWND bar : wake->bars_) SendMessageA(bar, TBM_SETPOS, TRUE, wake->position_);
+        return 0;
+    }
+
+    HWND window_ = nullptr;
+    std::vector<HWND> hosts_, bars_;
+    PTP_TIMER timer_ = nullptr;
+    std::atomic<bool> pending_{false};
+    std::vector<int64_t> wakeTimes_;
+    int64_t startedAt_ = 0;
+    int position_ = 0;
+};
+
+TResult RunBareWake(const TCpuMeter& meter, double seconds, int bars) {
+    TResult result{bars == 0 ? "wake" : "wake + " + std::to_string(bars) + " bars", bars};
+    TBareWake wake(bars);
+    wake.Start();
+    Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += wake.IsWake(m); });
+    result.clocks.push_back(wake.Figures(platform::NowMicros()));
+    return result;
+}
+
+// ---- running instances, editors shown or hidden
+
+struct TRunning {
+    std::unique_ptr<TPlugSession> session;
+    std::vector<int64_t> ticks;  // when each controller value came
+    int64_t enabledAt = 0;
+};
+
+TResult RunInstances(const std::string& module, const TCpuMeter& meter, double seconds, int count, bool shown) {
+    TResult result{std::to_string(count) + (shown ? " shown" : " hidden"), count};
+    std::vector<TRunning> running(count);
+    for (int i = 0; i < count; ++i) {
+        TRunning& r = running[i];
+        r.ticks.reserve(static_cast<size_t>(seconds * 1100) + 2000);
+        r.session = std::make_unique<TPlugSession>(module, [&r](const THostCall& call) {
+            if (call.kind == THostCall::Kind::NotifyControllerValue) r.ticks.push_back(platform::NowMicros());
+        }, Tiled(i));
+    }
+    // The ramp at speed 1: one controller value a tick. Each instance's
+    // ticks fall due from the dispatch of its own start click.
+    for (TRunning& r : running) {
+        r.session->StartRamp();
+        r.enabledAt = platform::NowMicros();
+        DeliverQueued();
+    }
+    if (!shown)
+        for (TRunning& r : running) r.session->HideEditor();
+    Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
+    const int64_t endAt = platform::NowMicros();
+    for (TRunning& r : running) result.clocks.push_back(FiguresOf(r.ticks, r.enabledAt, endAt, kPeriodMicros));
+    running.clear();
+    DeliverQueued();
+    return result;
+}
+
+// ---- an instance without its editor
+
+struct TLoneInstance {
+    double createDestroyMs = 0;  // median of kCycles
+    double heapKiBPerInstance = 0;
+};
+
+TLoneInstance MeasureLoneInstance(const std::string& path) {
+    TPluginModule module(path);
+    THostObject host;
+    std::vector<double> cycles;
+    for (int i = 0; i < kCycles + 5; ++i) {
+        const int64_t start = platform::NowMicros();
+        { TPlugInstance plug(module, host.Host(), 1); }
+        if (i >= 5) cycles.push_back((platform::NowMicros() - start) / 1000.0);  // the first ones warm up
+    }
+    std::sort(cycles.begin(), cycles.end());
+    TResourceMeter meter;
+    const uint64_t before = meter.Count().heapBytes;
+    std::vector<std::unique_ptr<TPlugInstance>> live;
+    for (int i = 0; i < kLiveForHeap; ++i) live.push_back(std::make_unique<TPlugInstance>(module, host.Host(), i + 1));
+    const uint64_t after = meter.Count().heapBytes;
+    live.clear();
+    return {cycles[cycles.size() / 2], (after - before) / 1024.0 / kLiveForHeap};
+}
+
+// ---- the table
+
+double Median(std::vector<double> v) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[v.size() / 2];
+}
+
+double Percent(double ms, double seconds) { return ms < 0 ? -1 : ms / (10 * seconds); }
+
+double TotalPercent(const TResult& r) {
+    const double seconds = r.seconds;
+    return Percent(r.cpuMs.processProc, seconds) + std::max(0.0, Percent(r.cpuMs.wineserver, seconds)) +
+           std::max(0.0, Percent(r.cpuMs.xserver, seconds));
+}
+
+void PrintRow(const TResult& r, const TResult* bars) {
+    std::vector<double> rates;
+    int ticks = 0;
+    double late = 0;
+    for (const TTickFigures& f : r.clocks) {
+        rates.push_back(f.perSecond);
+        ticks += f.ticks;
+        late += f.lateShare * f.ticks;
+    }
+    const double total = TotalPercent(r);
+    std::printf("%-16s  %8.1f  %8.1f  %8.1f  %8.1f  %8.1f  %8.2f  %9.1f  %9.1f  %8.2f  %8.0f\n", r.name.c_str(),
+                Percent(r.cpuMs.process, r.seconds), Percent(r.cpuMs.processProc, r.seconds),
+                Percent(r.cpuMs.wineserver, r.seconds), Percent(r.cpuMs.xserver, r.seconds), total,
+                bars != nullptr && TotalPercent(*bars) > 0 ? total / TotalPercent(*bars) : 0,
+                *std::min_element(rates.begin(), rates.end()), Median(rates), ticks > 0 ? 100 * late / ticks : 0,
+                r.wakes / r.seconds);
+}
+
+void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) {
+    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s\n", "config", "proc %", "/proc %",
+                "wineserv", "X server", "total %", "x bars", "ticks/s", "ticks/s", "late %", "wakes/s");
+    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s\n", "", "(clock)", "", "", "", "", "",
+                "(min)", "(median)", "", "");
+    auto barsFor = [&](int count) -> const TResult* {
+        for (const TResult& r : results)
+            if (r.name == "wake + " + std::to_string(count) + " bars") return &r;
+        return nullptr;
+    };
+    for (const TResult& r : results) PrintRow(r, r.name.rfind("wake", 0) == 0 ? nullptr : barsFor(r.count));
+    std::printf("%-16s  %8.3f\n", "lone create ms", lone.createDestroyMs);
+    std::printf("%-16s  %8.2f\n", "lone heap KiB", lone.heapKiBPerInstance);
+    std::printf("(CPU: %% of one core; total: the process by /proc, the wineserver and the X server; x bars: total\n"
+                " over the wake moving as many bars; ticks/s and late %%: per instance (a bare wake counts as a\n"
+                " tick), late: later than 1.5 ms after its due time, tick k due k ms after the start click;\n"
+                " lone: an instance without its editor, create and destroy (median of %d), heap per live one)\n",
+                kCycles);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const TBenchArguments arguments = ParseBenchArguments(argc, argv, 2);
+        const TCpuMeter meter;
+        std::vector<TResult> results;
+        results.push_back(RunBareWake(meter, arguments.seconds, 0));
+        for (int count : kCounts) {
+            results.push_back(RunBareWake(meter, arguments.seconds, count));
+            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, true));
+            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, false));
+        }
+        PrintTable(results, MeasureLoneInstance(arguments.module));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "instances: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
