@@ -47,27 +47,59 @@ double ProcessClockMs() {
     return ms(kernel) + ms(user);
 }
 
-// User and system time of a Linux process, in ms; Wine shows / as Z:.
+// A file of a Linux process's record; Wine shows / as Z:.
 // Linux counts them in clock ticks of 10 ms. -1 when it cannot be read.
-double ProcMs(const std::string& pid) {
-    if (pid.empty()) return -1;
-    FILE* file = std::fopen(("Z:\\proc\\" + pid + "\\stat").c_str(), "r");
-    if (file == nullptr) return -1;
-    char line[1024] = "";
-    const size_t got = std::fread(line, 1, sizeof line - 1, file);
-    std::fclose(file);
-    line[got] = '\0';
-    const char* at = std::strrchr(line, ')');  // the name may hold spaces
-    if (at == nullptr) return -1;
-    unsigned long long utime = 0, stime = 0;
-    // After the name: fields 3 to 13, then utime and stime.
-    if (std::sscanf(at + 1, " %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu", &utime, &stime) != 2) return -1;
-    return (utime + stime) * 10.0;
-}
-
 std::string PidFrom(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr ? value : "";
+}
+
+std::string ReadProcFile(const std::string& pid, const char* name) {
+    FILE* file = std::fopen(("Z:\\proc\\" + pid + "\\" + name).c_str(), "rb");
+    if (file == nullptr) return "";
+    std::string text;
+    char chunk[4096];
+    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
+    std::fclose(file);
+    return text;
+}
+
+// This process's Linux id. Not /proc/self: the wineserver opens files for
+// its clients, so that would be the server. The process that runs our
+// program under our prefix.
+std::string OwnLinuxPid() {
+    char path[MAX_PATH];
+    const std::string exe(path, GetModuleFileNameA(nullptr, path, sizeof path));
+    const std::string name = exe.substr(exe.find_last_of("\\/") + 1).substr(0, 15);
+    const std::string prefix = std::string("WINEPREFIX=") + PidFrom("WINEPREFIX") + '\0';
+    WIN32_FIND_DATAA entry;
+    HANDLE found = FindFirstFileA("Z:\\proc\\*", &entry);
+    if (found == INVALID_HANDLE_VALUE) return "";
+    std::string pid;
+    do {
+        const std::string candidate = entry.cFileName;
+        if (candidate.find_first_not_of("0123456789") != std::string::npos) continue;
+        if (ReadProcFile(candidate, "comm") != name + "\n") continue;
+        if (ReadProcFile(candidate, "environ").find(prefix) == std::string::npos) continue;
+        pid = candidate;
+    } while (pid.empty() && FindNextFileA(found, &entry));
+    FindClose(found);
+    return pid;
+}
+
+// User and system time of a Linux process, in ms; Linux counts them in
+// clock ticks of 10 ms. -1 when it cannot be read.
+double ProcMs(const std::string& pid) {
+    if (pid.empty()) return -1;
+    const std::string line = ReadProcFile(pid, "stat");
+    const size_t at = line.rfind(')');  // the name may hold spaces
+    if (at == std::string::npos) return -1;
+    unsigned long long utime = 0, stime = 0;
+    // After the name: fields 3 to 13, then utime and stime.
+    if (std::sscanf(line.c_str() + at + 1, " %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu", &utime,
+                    &stime) != 2)
+        return -1;
+    return (utime + stime) * 10.0;
 }
 
 struct TCpu {
@@ -76,30 +108,56 @@ struct TCpu {
 
 class TCpuMeter {
 public:
-    TCpuMeter() : wineserver_(PidFrom("KESTRO_WINESERVER_PID")), xserver_(PidFrom("KESTRO_XSERVER_PID")) {}
-    TCpu Now() const { return {ProcessClockMs(), ProcMs("self"), ProcMs(wineserver_), ProcMs(xserver_)}; }
+    TCpuMeter()
+        : self_(OwnLinuxPid()), wineserver_(PidFrom("KESTRO_WINESERVER_PID")), xserver_(PidFrom("KESTRO_XSERVER_PID")) {}
+    TCpu Now() const { return {ProcessClockMs(), ProcMs(self_), ProcMs(wineserver_), ProcMs(xserver_)}; }
 
 private:
-    std::string wineserver_, xserver_;
+    std::string self_, wineserver_, xserver_;
 };
 
 // ---- one configuration's run
+
+// What one clock (an instance, or the bare wake) delivered in the window.
+struct TWindowTicks {
+    int ticks = 0, late = 0;
+    double perSecond = 0;
+};
+
+// Each tick is due on the clock's own 1 ms grid from its start; the count
+// begins at the grid point of the window's first tick, so that ticks
+// dropped before the window (while the others started) do not make every
+// later one look late.
+TWindowTicks InWindow(const std::vector<int64_t>& times, int64_t gridStart, int64_t from, int64_t to) {
+    TWindowTicks w;
+    int64_t due = 0;
+    for (int64_t t : times) {
+        if (t < from || t > to) continue;
+        due = w.ticks == 0 ? gridStart + (t - gridStart) / kPeriodMicros * kPeriodMicros : due + kPeriodMicros;
+        ++w.ticks;
+        if (t - due > kLateMs * 1000) ++w.late;
+    }
+    w.perSecond = to > from ? w.ticks / ((to - from) / 1e6) : 0;
+    return w;
+}
 
 struct TResult {
     std::string name;
     int count = 0;
     double seconds = 0;
+    int64_t from = 0, to = 0;  // the window
     TCpu cpuMs;
-    std::vector<TTickFigures> clocks;  // one per instance, or the bare wake's
+    std::vector<TWindowTicks> clocks;  // one per instance, or the bare wake's
     int wakes = 0;
 };
 
 template <typename Seen>
 void Measure(TResult& result, const TCpuMeter& meter, double seconds, Seen&& seen) {
     const TCpu before = meter.Now();
-    const int64_t start = platform::NowMicros();
+    result.from = platform::NowMicros();
     RunMessageLoop(seconds, [&](const MSG& m) { seen(m); });
-    result.seconds = (platform::NowMicros() - start) / 1e6;
+    result.to = platform::NowMicros();
+    result.seconds = (result.to - result.from) / 1e6;
     const TCpu after = meter.Now();
     result.cpuMs = {after.process - before.process, after.processProc - before.processProc,
                     after.wineserver - before.wineserver, after.xserver - before.xserver};
@@ -145,7 +203,7 @@ public:
         timer_ = nullptr;
     }
     bool IsWake(const MSG& m) const { return m.hwnd == window_ && m.message == kWake; }
-    TTickFigures Figures(int64_t endAt) const { return FiguresOf(wakeTimes_, startedAt_, endAt, kPeriodMicros); }
+    TWindowTicks Figures(int64_t from, int64_t to) const { return InWindow(wakeTimes_, startedAt_, from, to); }
 
 private:
     static constexpr const char* kClass = "KestroBenchWake";
@@ -206,7 +264,7 @@ TResult RunBareWake(const TCpuMeter& meter, double seconds, int bars) {
     TBareWake wake(bars);
     wake.Start();
     Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += wake.IsWake(m); });
-    result.clocks.push_back(wake.Figures(platform::NowMicros()));
+    result.clocks.push_back(wake.Figures(result.from, result.to));
     return result;
 }
 
@@ -238,8 +296,7 @@ TResult RunInstances(const std::string& module, const TCpuMeter& meter, double s
     if (!shown)
         for (TRunning& r : running) r.session->HideEditor();
     Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
-    const int64_t endAt = platform::NowMicros();
-    for (TRunning& r : running) result.clocks.push_back(FiguresOf(r.ticks, r.enabledAt, endAt, kPeriodMicros));
+    for (TRunning& r : running) result.clocks.push_back(InWindow(r.ticks, r.enabledAt, result.from, result.to));
     running.clear();
     DeliverQueued();
     return result;
@@ -291,10 +348,10 @@ void PrintRow(const TResult& r, const TResult* bars) {
     std::vector<double> rates;
     int ticks = 0;
     double late = 0;
-    for (const TTickFigures& f : r.clocks) {
-        rates.push_back(f.perSecond);
-        ticks += f.ticks;
-        late += f.lateShare * f.ticks;
+    for (const TWindowTicks& w : r.clocks) {
+        rates.push_back(w.perSecond);
+        ticks += w.ticks;
+        late += w.late;
     }
     const double total = TotalPercent(r);
     std::printf("%-16s  %8.1f  %8.1f  %8.1f  %8.1f  %8.1f  %8.2f  %9.1f  %9.1f  %8.2f  %8.0f\n", r.name.c_str(),
@@ -320,7 +377,7 @@ void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) 
     std::printf("%-16s  %8.2f\n", "lone heap KiB", lone.heapKiBPerInstance);
     std::printf("(CPU: %% of one core; total: the process by /proc, the wineserver and the X server; x bars: total\n"
                 " over the wake moving as many bars; ticks/s and late %%: per instance (a bare wake counts as a\n"
-                " tick), late: later than 1.5 ms after its due time, tick k due k ms after the start click;\n"
+                " tick), late: later than 1.5 ms after its due time on its own 1 ms grid from its start click;\n"
                 " lone: an instance without its editor, create and destroy (median of %d), heap per live one)\n",
                 kCycles);
 }
