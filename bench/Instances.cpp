@@ -169,8 +169,9 @@ POINT Tiled(int i) { return {10 + (i % 3) * 310, 10 + (i / 3 % 5) * 150}; }
 
 constexpr UINT kWake = WM_APP + 7;
 
-// A 1 ms pool timer posting one wake at a time to a hidden window, as the
-// tick source does; each wake sets every bar one position on.
+// A pool timer posting one wake at a time to a hidden window and set afresh
+// at each wake for the next point of its 1 ms grid, as the tick source does
+// for one timer; each wake sets every bar one position on.
 class TBareWake {
 public:
     explicit TBareWake(int bars) {
@@ -190,10 +191,7 @@ public:
     void Start() {
         startedAt_ = platform::NowMicros();
         timer_ = CreateThreadpoolTimer(Fired, this, nullptr);
-        ULARGE_INTEGER relative;
-        relative.QuadPart = static_cast<ULONGLONG>(-kPeriodMicros * 10);
-        FILETIME due{relative.LowPart, relative.HighPart};
-        SetThreadpoolTimer(timer_, &due, 1, 0);
+        ArmAt(startedAt_ + kPeriodMicros);
     }
     void Stop() {
         if (timer_ == nullptr) return;
@@ -203,7 +201,17 @@ public:
         timer_ = nullptr;
     }
     bool IsWake(const MSG& m) const { return m.hwnd == window_ && m.message == kWake; }
-    TWindowTicks Figures(int64_t from, int64_t to) const { return InWindow(wakeTimes_, startedAt_, from, to); }
+    // Each wake is due at the grid point it was set for.
+    TWindowTicks Figures(int64_t from, int64_t to) const {
+        TWindowTicks w;
+        for (size_t i = 0; i < wakeTimes_.size(); ++i) {
+            if (wakeTimes_[i] < from || wakeTimes_[i] > to) continue;
+            ++w.ticks;
+            if (wakeTimes_[i] - dueTimes_[i] > kLateMs * 1000) ++w.late;
+        }
+        w.perSecond = to > from ? w.ticks / ((to - from) / 1e6) : 0;
+        return w;
+    }
 
 private:
     static constexpr const char* kClass = "KestroBenchWake";
@@ -234,6 +242,15 @@ private:
         bars_.push_back(bar);
     }
 
+    void ArmAt(int64_t due) {
+        due_ = due;
+        const int64_t wait = std::max<int64_t>(due - platform::NowMicros(), 0) * 10 + 1;  // 100 ns units
+        ULARGE_INTEGER relative;
+        relative.QuadPart = static_cast<ULONGLONG>(-wait);
+        FILETIME at{relative.LowPart, relative.HighPart};
+        SetThreadpoolTimer(timer_, &at, 0, 0);
+    }
+
     static void CALLBACK Fired(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) {
         auto* wake = static_cast<TBareWake*>(self);
         if (wake->pending_.exchange(true)) return;
@@ -244,9 +261,14 @@ private:
         if (message != kWake) return DefWindowProcA(hwnd, message, wParam, lParam);
         auto* wake = reinterpret_cast<TBareWake*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
         wake->pending_ = false;
-        wake->wakeTimes_.push_back(platform::NowMicros());
+        if (wake->timer_ == nullptr) return 0;  // posted before the stop
+        const int64_t now = platform::NowMicros();
+        wake->wakeTimes_.push_back(now);
+        wake->dueTimes_.push_back(wake->due_);
         wake->position_ = (wake->position_ + 1) % 65501;
         for (HWND bar : wake->bars_) SendMessageA(bar, TBM_SETPOS, TRUE, wake->position_);
+        const int64_t passed = (platform::NowMicros() - wake->startedAt_) / kPeriodMicros;
+        wake->ArmAt(wake->startedAt_ + (passed + 1) * kPeriodMicros);
         return 0;
     }
 
@@ -254,8 +276,9 @@ private:
     std::vector<HWND> hosts_, bars_;
     PTP_TIMER timer_ = nullptr;
     std::atomic<bool> pending_{false};
-    std::vector<int64_t> wakeTimes_;
+    std::vector<int64_t> wakeTimes_, dueTimes_;
     int64_t startedAt_ = 0;
+    int64_t due_ = 0;  // of the wake the timer is set for
     int position_ = 0;
 };
 
@@ -354,19 +377,19 @@ void PrintRow(const TResult& r, const TResult* bars) {
         late += w.late;
     }
     const double total = TotalPercent(r);
-    std::printf("%-16s  %8.1f  %8.1f  %8.1f  %8.1f  %8.1f  %8.2f  %9.1f  %9.1f  %8.2f  %8.0f\n", r.name.c_str(),
+    std::printf("%-16s  %8.1f  %8.1f  %8.1f  %8.1f  %8.1f  %8.2f  %9.1f  %9.1f  %8.2f  %8.0f  %8.0f\n", r.name.c_str(),
                 Percent(r.cpuMs.process, r.seconds), Percent(r.cpuMs.processProc, r.seconds),
                 Percent(r.cpuMs.wineserver, r.seconds), Percent(r.cpuMs.xserver, r.seconds), total,
                 bars != nullptr && TotalPercent(*bars) > 0 ? total / TotalPercent(*bars) : 0,
                 *std::min_element(rates.begin(), rates.end()), Median(rates), ticks > 0 ? 100 * late / ticks : 0,
-                r.wakes / r.seconds);
+                r.wakes / r.seconds, r.wakes > 0 ? total * 1e4 * r.seconds / r.wakes : 0);
 }
 
 void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) {
-    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s\n", "config", "proc %", "/proc %",
-                "wineserv", "X server", "total %", "x bars", "ticks/s", "ticks/s", "late %", "wakes/s");
-    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s\n", "", "(clock)", "", "", "", "", "",
-                "(min)", "(median)", "", "");
+    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s  %8s\n", "config", "proc %", "/proc %",
+                "wineserv", "X server", "total %", "x bars", "ticks/s", "ticks/s", "late %", "wakes/s", "us/wake");
+    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s  %8s\n", "", "(clock)", "", "", "", "", "",
+                "(min)", "(median)", "", "", "(total)");
     auto barsFor = [&](int count) -> const TResult* {
         for (const TResult& r : results)
             if (r.name == "wake + " + std::to_string(count) + " bars") return &r;
@@ -377,7 +400,8 @@ void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) 
     std::printf("%-16s  %8.2f\n", "lone heap KiB", lone.heapKiBPerInstance);
     std::printf("(CPU: %% of one core; total: the process by /proc, the wineserver and the X server; x bars: total\n"
                 " over the wake moving as many bars; ticks/s and late %%: per instance (a bare wake counts as a\n"
-                " tick), late: later than 1.5 ms after its due time on its own 1 ms grid from its start click;\n"
+                " tick), late: later than 1.5 ms after its due time on its own 1 ms grid from its start click\n"
+                " (a bare wake: the grid point it was set for); us/wake: total CPU over the wakes;\n"
                 " lone: an instance without its editor, create and destroy (median of %d), heap per live one)\n",
                 kCycles);
 }
