@@ -12,7 +12,6 @@
 #include <commctrl.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "bench/BenchArguments.h"
 #include "bench/MessageLoop.h"
 #include "bench/PlugSession.h"
+#include "bench/ProcessCpu.h"
 #include "bench/TickFigures.h"
 #include "host/HostObject.h"
 #include "host/HostWindow.h"
@@ -40,20 +40,13 @@ constexpr int kLiveForHeap = 64;
 
 // ---- CPU of the process and of the servers that work for it
 
-double ProcessClockMs() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) { return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4; };
-    return ms(kernel) + ms(user);
-}
-
-// A file of a Linux process's record; Wine shows / as Z:.
-// Linux counts them in clock ticks of 10 ms. -1 when it cannot be read.
-std::string PidFrom(const char* variable) {
+// A variable of the environment, empty when unset.
+std::string Environment(const char* variable) {
     const char* value = std::getenv(variable);
     return value != nullptr ? value : "";
 }
 
+// A file of a Linux process's record; Wine shows / as Z:.
 std::string ReadProcFile(const std::string& pid, const char* name) {
     FILE* file = std::fopen(("Z:\\proc\\" + pid + "\\" + name).c_str(), "rb");
     if (file == nullptr) return "";
@@ -64,14 +57,14 @@ std::string ReadProcFile(const std::string& pid, const char* name) {
     return text;
 }
 
-// This process's Linux id. Not /proc/self: the wineserver opens files for
-// its clients, so that would be the server. The process that runs our
-// program under our prefix.
+// This process's Linux id: the process of our program's name under our
+// prefix. Not /proc/self, which the wineserver, opening files for its
+// clients, would read as its own.
 std::string OwnLinuxPid() {
     char path[MAX_PATH];
     const std::string exe(path, GetModuleFileNameA(nullptr, path, sizeof path));
     const std::string name = exe.substr(exe.find_last_of("\\/") + 1).substr(0, 15);
-    const std::string prefix = std::string("WINEPREFIX=") + PidFrom("WINEPREFIX") + '\0';
+    const std::string prefix = std::string("WINEPREFIX=") + Environment("WINEPREFIX") + '\0';
     WIN32_FIND_DATAA entry;
     HANDLE found = FindFirstFileA("Z:\\proc\\*", &entry);
     if (found == INVALID_HANDLE_VALUE) return "";
@@ -109,8 +102,8 @@ struct TCpu {
 class TCpuMeter {
 public:
     TCpuMeter()
-        : self_(OwnLinuxPid()), wineserver_(PidFrom("KESTRO_WINESERVER_PID")), xserver_(PidFrom("KESTRO_XSERVER_PID")) {}
-    TCpu Now() const { return {ProcessClockMs(), ProcMs(self_), ProcMs(wineserver_), ProcMs(xserver_)}; }
+        : self_(OwnLinuxPid()), wineserver_(Environment("KESTRO_WINESERVER_PID")), xserver_(Environment("KESTRO_XSERVER_PID")) {}
+    TCpu Now() const { return {ProcessCpuMs(), ProcMs(self_), ProcMs(wineserver_), ProcMs(xserver_)}; }
 
 private:
     std::string self_, wineserver_, xserver_;
@@ -151,6 +144,13 @@ struct TResult {
     int wakes = 0;
 };
 
+TResult Named(std::string name, int count) {
+    TResult result;
+    result.name = std::move(name);
+    result.count = count;
+    return result;
+}
+
 template <typename Seen>
 void Measure(TResult& result, const TCpuMeter& meter, double seconds, Seen&& seen) {
     const TCpu before = meter.Now();
@@ -167,40 +167,33 @@ POINT Tiled(int i) { return {10 + (i % 3) * 310, 10 + (i / 3 % 5) * 150}; }
 
 // ---- the bare wake, and the bare wake moving native track bars
 
-constexpr UINT kWake = WM_APP + 7;
-
-// A pool timer posting one wake at a time to a hidden window and set afresh
-// at each wake for the next point of its 1 ms grid, as the tick source does
-// for one timer; each wake sets every bar one position on.
+// The toolkit's own wake-up (a pool timer posting one wake at a time to a
+// hidden window) set afresh at each wake for the next point of a 1 ms grid,
+// as the tick source does for one timer; each wake sets every bar one
+// position on.
 class TBareWake {
 public:
     explicit TBareWake(int bars) {
-        RegisterOnce();
-        window_ = CreateWindowExA(0, kClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, GetModuleHandleA(nullptr), nullptr);
-        SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        static const bool registered = [] {
+            INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+            return InitCommonControlsEx(&classes) != FALSE;
+        }();
+        (void)registered;
         for (int i = 0; i < bars; ++i) AddBar(Tiled(i));
         DeliverQueued();
     }
     ~TBareWake() {
-        Stop();
-        DestroyWindow(window_);
+        waker_.reset();
         for (HWND host : hosts_) DestroyWindow(host);
         DeliverQueued();
     }
 
     void Start() {
         startedAt_ = platform::NowMicros();
-        timer_ = CreateThreadpoolTimer(Fired, this, nullptr);
+        waker_ = platform::CreateTickWaker(&TBareWake::Woken, this);
         ArmAt(startedAt_ + kPeriodMicros);
     }
-    void Stop() {
-        if (timer_ == nullptr) return;
-        SetThreadpoolTimer(timer_, nullptr, 0, 0);
-        WaitForThreadpoolTimerCallbacks(timer_, TRUE);
-        CloseThreadpoolTimer(timer_);
-        timer_ = nullptr;
-    }
-    bool IsWake(const MSG& m) const { return m.hwnd == window_ && m.message == kWake; }
+
     // Each wake is due at the grid point it was set for.
     TWindowTicks Figures(int64_t from, int64_t to) const {
         TWindowTicks w;
@@ -214,21 +207,6 @@ public:
     }
 
 private:
-    static constexpr const char* kClass = "KestroBenchWake";
-
-    static void RegisterOnce() {
-        static const bool done = [] {
-            INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
-            InitCommonControlsEx(&classes);
-            WNDCLASSA wc = {};
-            wc.lpfnWndProc = WindowProc;
-            wc.hInstance = GetModuleHandleA(nullptr);
-            wc.lpszClassName = kClass;
-            return RegisterClassA(&wc) != 0;
-        }();
-        (void)done;
-    }
-
     // As the editor holds the controller bar: a 286 x 123 window, the bar
     // at 2, 122, so one row of it shows.
     void AddBar(POINT origin) {
@@ -244,49 +222,32 @@ private:
 
     void ArmAt(int64_t due) {
         due_ = due;
-        const int64_t wait = std::max<int64_t>(due - platform::NowMicros(), 0) * 10 + 1;  // 100 ns units
-        ULARGE_INTEGER relative;
-        relative.QuadPart = static_cast<ULONGLONG>(-wait);
-        FILETIME at{relative.LowPart, relative.HighPart};
-        SetThreadpoolTimer(timer_, &at, 0, 0);
+        waker_->WakeAt(due);
     }
 
-    static void CALLBACK Fired(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) {
+    static void Woken(void* self) {
         auto* wake = static_cast<TBareWake*>(self);
-        if (wake->pending_.exchange(true)) return;
-        if (!PostMessageA(wake->window_, kWake, 0, 0)) wake->pending_ = false;
-    }
-
-    static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message != kWake) return DefWindowProcA(hwnd, message, wParam, lParam);
-        auto* wake = reinterpret_cast<TBareWake*>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-        wake->pending_ = false;
-        if (wake->timer_ == nullptr) return 0;  // posted before the stop
-        const int64_t now = platform::NowMicros();
-        wake->wakeTimes_.push_back(now);
+        wake->wakeTimes_.push_back(platform::NowMicros());
         wake->dueTimes_.push_back(wake->due_);
         wake->position_ = (wake->position_ + 1) % 65501;
         for (HWND bar : wake->bars_) SendMessageA(bar, TBM_SETPOS, TRUE, wake->position_);
         const int64_t passed = (platform::NowMicros() - wake->startedAt_) / kPeriodMicros;
         wake->ArmAt(wake->startedAt_ + (passed + 1) * kPeriodMicros);
-        return 0;
     }
 
-    HWND window_ = nullptr;
+    std::unique_ptr<platform::TTickWaker> waker_;
     std::vector<HWND> hosts_, bars_;
-    PTP_TIMER timer_ = nullptr;
-    std::atomic<bool> pending_{false};
     std::vector<int64_t> wakeTimes_, dueTimes_;
     int64_t startedAt_ = 0;
-    int64_t due_ = 0;  // of the wake the timer is set for
+    int64_t due_ = 0;  // of the wake the waker is set for
     int position_ = 0;
 };
 
 TResult RunBareWake(const TCpuMeter& meter, double seconds, int bars) {
-    TResult result{bars == 0 ? "wake" : "wake + " + std::to_string(bars) + " bars", bars};
+    TResult result = Named(bars == 0 ? "wake" : "wake + " + std::to_string(bars) + " bars", bars);
     TBareWake wake(bars);
     wake.Start();
-    Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += wake.IsWake(m); });
+    Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
     result.clocks.push_back(wake.Figures(result.from, result.to));
     return result;
 }
@@ -300,7 +261,7 @@ struct TRunning {
 };
 
 TResult RunInstances(const std::string& module, const TCpuMeter& meter, double seconds, int count, bool shown) {
-    TResult result{std::to_string(count) + (shown ? " shown" : " hidden"), count};
+    TResult result = Named(std::to_string(count) + (shown ? " shown" : " hidden"), count);
     std::vector<TRunning> running(count);
     for (int i = 0; i < count; ++i) {
         TRunning& r = running[i];
