@@ -64,7 +64,7 @@ public:
     void Sync() override {
         TMirroring mirroring(*this);
         const bool rangeChanged = SyncTickStyle() | SyncRange();
-        if (rangeChanged || !TTickSource::Delivering()) ShowPosition();
+        if (rangeChanged || !TTickSource::Delivering()) ShowPositionNow();
         else SyncTickMove();
         if (SyncPlacement()) channelWidth_ = 0;
     }
@@ -139,6 +139,18 @@ private:
         Send(TBM_SETPOS, TRUE, shown_.position);
     }
 
+    // Any move but a tick's, shown at once; no frame is left to run after it.
+    void ShowPositionNow() {
+        ShowPosition();
+        StopFrames();
+    }
+
+    void StopFrames() {
+        if (!framing_) return;
+        KillTimer(Window(), kFrameTimer);
+        framing_ = false;
+    }
+
     // A tick's move: shown now if it moves the thumb and no frame is under
     // way, else left to the frame's end.
     void SyncTickMove() {
@@ -154,8 +166,7 @@ private:
             ShowPosition();
             return;
         }
-        KillTimer(Window(), kFrameTimer);
-        framing_ = false;
+        StopFrames();
     }
 
     bool ThumbWouldMove() {
