@@ -15,6 +15,7 @@
 #include "bench/BenchArguments.h"
 #include "bench/MessageLoop.h"
 #include "bench/PlugSession.h"
+#include "bench/ProcessCpu.h"
 #include "toolkit/Platform.h"
 
 namespace {
@@ -29,15 +30,6 @@ struct TPhase {
     double cpuMs = 0;
     int threads = 0;  // of the process, at the phase's end
 };
-
-double ProcessCpuMs() {
-    FILETIME created, exited, kernel, user;
-    GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user);
-    auto ms = [](const FILETIME& t) {
-        return (static_cast<uint64_t>(t.dwHighDateTime) << 32 | t.dwLowDateTime) / 1e4;  // 100 ns units
-    };
-    return ms(kernel) + ms(user);
-}
 
 // The smallest change of the process's CPU clock, found by spinning: a
 // phase that shows 0 used less than this.

@@ -21,14 +21,15 @@ bool IsTickWindow(HWND window) {
     return std::strcmp(name, "KestroTickWaker") == 0;
 }
 
-THostWindow::THostWindow() : window_(NewHostWindow("bench host", {40, 40}, {300, 140})) {
+THostWindow::THostWindow(POINT origin) : window_(NewHostWindow("bench host", origin, {300, 140})) {
     if (window_ == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
 }
 
 THostWindow::~THostWindow() { DestroyWindow(window_); }
 
-TPlugSession::TPlugSession(const std::string& modulePath, std::function<void(const THostCall&)> onCall)
-    : module_(modulePath), host_(static_cast<TWindowHandle>(reinterpret_cast<uintptr_t>(window_.Handle()))) {
+TPlugSession::TPlugSession(const std::string& modulePath, std::function<void(const THostCall&)> onCall,
+                           POINT origin)
+    : module_(modulePath), window_(origin), host_(static_cast<TWindowHandle>(reinterpret_cast<uintptr_t>(window_.Handle()))) {
     // The record of calls is kept empty, so it never grows inside a tick.
     host_.OnCall = [this, onCall](const THostCall& call) {
         onCall(call);
@@ -42,6 +43,11 @@ TPlugSession::TPlugSession(const std::string& modulePath, std::function<void(con
 TPlugSession::~TPlugSession() {
     (*plug_)->HostCommand(CMD_ShowEditor, 0, 0);
     plug_.reset();
+    DeliverQueued();
+}
+
+void TPlugSession::HideEditor() {
+    (*plug_)->HostCommand(CMD_ShowEditor, 0, 0);
     DeliverQueued();
 }
 

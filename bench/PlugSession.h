@@ -26,7 +26,7 @@ std::string ModulePathOr(const char* given);
 
 class THostWindow {
 public:
-    THostWindow();
+    explicit THostWindow(POINT origin = {40, 40});
     ~THostWindow();
     THostWindow(const THostWindow&) = delete;
     THostWindow& operator=(const THostWindow&) = delete;
@@ -38,8 +38,9 @@ private:
 
 class TPlugSession {
 public:
-    // Every host call goes to onCall as it comes.
-    TPlugSession(const std::string& modulePath, std::function<void(const THostCall&)> onCall);
+    // Every host call goes to onCall as it comes; the host's window stands at origin.
+    TPlugSession(const std::string& modulePath, std::function<void(const THostCall&)> onCall,
+                 POINT origin = {40, 40});
     ~TPlugSession();  // hides the editor, then ends the instance
 
     HWND Editor() const;
@@ -52,6 +53,8 @@ public:
     void StartRamp();
     bool IsRelease(const MSG& message) const { return message.message == WM_LBUTTONUP && message.hwnd == Editor(); }
     void Stop() { ClickAt(kStartButton); }
+    // The editor hidden, as a host hides it; the generator goes on.
+    void HideEditor();
 
 private:
     void HoverAndPress(POINT client);

@@ -116,12 +116,15 @@ void TSynthEditorForm::ImgStartMoverMouseUp(TObject*, TMouseButton, TShiftState,
     if (ImgSqrOn->Visible()) SquareUp->SetEnabled(true);
 }
 
+// Stop; the bar then shows at once where the ticks left it, which its
+// native control may have put off while they ran.
 void TSynthEditorForm::ImgStartOnClick(TObject*) {
     ImgStartOn->Hide();
     TriUp->SetEnabled(false);
     TriDown->SetEnabled(false);
     RampUp->SetEnabled(false);
     SquareUp->SetEnabled(false);
+    ControllerBar->Update();
 }
 
 int32_t TSynthEditorForm::ReadSpeed() {

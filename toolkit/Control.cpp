@@ -40,6 +40,8 @@ void TControl::SetVisible(bool visible) {
     VisibleChanged();
 }
 
+bool TControl::Showing() const { return visible_ && (parent_ == nullptr || parent_->Visible()); }
+
 void TControl::SetPopupMenu(TPopupMenu* menu) {
     if (popupMenu_ != nullptr) RemoveFreeNotification(popupMenu_);
     popupMenu_ = menu;

@@ -21,6 +21,8 @@ public:
 
     bool Visible() const { return visible_; }
     void SetVisible(bool visible);
+    // Visible, and so is the form it is on, if any.
+    bool Showing() const;
     void Show() { SetVisible(true); }
     void Hide() { SetVisible(false); }
     bool Enabled = true;
@@ -70,6 +72,9 @@ public:
     TWindowHandle Handle();
     bool HandleAllocated() const { return peer_ != nullptr; }
     virtual void DestroyHandle();
+    // Brings the native window, if any, up to date at once, including what
+    // it puts off while ticks run.
+    void Update() { SyncPeer(); }
     // The window system destroyed the native window (with its parent, say):
     // forget it, to be made again when next needed. The peer has already
     // let go of the dead handle, so nothing touches it.

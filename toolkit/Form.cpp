@@ -110,9 +110,13 @@ void TForm::HandleCreated() {
         if (auto* timer = dynamic_cast<TTimer*>(Components(i))) timer->BindToThisThread();
 }
 
+// Shown, the native controls catch up with what they put off while hidden.
 void TForm::VisibleChanged() {
     if (Visible()) Handle();
     SyncPeer();
+    if (!Visible()) return;
+    for (TControl* c : controls_)
+        if (c->IsWindowed()) static_cast<TWinControl*>(c)->Update();
 }
 
 bool TForm::SetProperty(const std::string& name, const TPropValue& value) {

@@ -7,7 +7,7 @@
 
 namespace {
 
-uint32_t ReadLe(const std::vector<uint8_t>& b, size_t at, int bytes) {
+uint32_t ReadLe(const uint8_t* b, size_t at, int bytes) {
     uint32_t v = 0;
     for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + i];
     return v;
@@ -27,8 +27,8 @@ constexpr size_t kInfoHeader = 40;
 void TPicture::LoadFromResource(const std::string& name) {
     const TEmbeddedResource* r = FindEmbeddedResource(name.c_str());
     if (r == nullptr) throw std::runtime_error("no picture " + name);
-    std::vector<uint8_t> b(r->Data, r->Data + r->Size);
-    if (b.size() < kFileHeader + kInfoHeader || b[0] != 'B' || b[1] != 'M')
+    const uint8_t* b = r->Data;
+    if (r->Size < kFileHeader + kInfoHeader || b[0] != 'B' || b[1] != 'M')
         throw std::runtime_error("picture " + name + " is not a bitmap");
     const uint32_t offset = ReadLe(b, 10, 4);
     const int width = static_cast<int32_t>(ReadLe(b, 18, 4));
@@ -37,18 +37,18 @@ void TPicture::LoadFromResource(const std::string& name) {
     const uint32_t compression = ReadLe(b, 30, 4);
     const size_t stride = ((static_cast<size_t>(width) * bpp + 31) / 32) * 4;
     if (compression != 0 || width <= 0 || height <= 0 || (bpp != 8 && bpp != 24) ||
-        offset > b.size() || b.size() - offset < stride * height)
+        offset > r->Size || r->Size - offset < stride * height)
         throw std::runtime_error("picture " + name + " is not an uncompressed bitmap");
-    bytes_ = std::move(b);
+    bytes_ = b;
     bitsOffset_ = offset;
     width_ = width;
     height_ = height;
     bitsPerPixel_ = bpp;
 }
 
-const uint8_t* TPicture::Info() const { return bytes_.data() + kFileHeader; }
+const uint8_t* TPicture::Info() const { return bytes_ + kFileHeader; }
 
-const uint8_t* TPicture::Bits() const { return bytes_.data() + bitsOffset_; }
+const uint8_t* TPicture::Bits() const { return bytes_ + bitsOffset_; }
 
 bool TImage::SetProperty(const std::string& name, const TPropValue& value) {
     if (name != "Picture") return TControl::SetProperty(name, value);

@@ -1,15 +1,15 @@
 // Images and labels: graphic controls that the form paints.
 #pragma once
 
-#include <vector>
-
 #include "toolkit/Control.h"
 
-// An uncompressed device-independent bitmap, kept as its file bytes.
+// An uncompressed device-independent bitmap: its file bytes where the module
+// holds them, so every instance's pictures share the one copy that comes and
+// goes with the module.
 class TPicture {
 public:
     void LoadFromResource(const std::string& name);
-    bool Empty() const { return bytes_.empty(); }
+    bool Empty() const { return bytes_ == nullptr; }
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BitsPerPixel() const { return bitsPerPixel_; }
@@ -18,7 +18,7 @@ public:
     const uint8_t* Bits() const;
 
 private:
-    std::vector<uint8_t> bytes_;
+    const uint8_t* bytes_ = nullptr;
     uint32_t bitsOffset_ = 0;
     int width_ = 0, height_ = 0, bitsPerPixel_ = 0;
 };

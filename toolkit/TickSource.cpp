@@ -78,9 +78,9 @@ void TTickSource::ReleaseForThread() {
     TidyTicks();
 }
 
-void TTickSource::Add(TTimer* timer) {
+void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
     Remove(timer);
-    entries_.push_back({timer, platform::NowMicros() + IntervalMicros(timer), 0});
+    entries_.push_back({timer, enabledAt + IntervalMicros(timer), 0});
     try {
         Rearm();
     } catch (...) {
@@ -100,6 +100,12 @@ void TTickSource::Remove(TTimer* timer) {
         Rearm();
     } catch (const EOutOfResources&) {
     }
+}
+
+bool TTickSource::Delivering() {
+    const TThreadRecord* thread = ThisThreadIfAny();
+    const auto* ticks = thread != nullptr ? static_cast<const TThreadTicks*>(thread->ticks) : nullptr;
+    return ticks != nullptr && ticks->delivering > 0;
 }
 
 void TTickSource::Rearm() {

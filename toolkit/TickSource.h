@@ -19,8 +19,11 @@ public:
     // Ends the calling thread's source, if any (its last timer went).
     static void ReleaseForThread();
 
-    void Add(TTimer* timer);     // starts its ticking anew; may throw EOutOfResources
+    // Starts its ticking anew from the time it was enabled; may throw EOutOfResources.
+    void Add(TTimer* timer, int64_t enabledAt);
     void Remove(TTimer* timer);  // no further ticks; never throws
+    // Whether the calling thread is inside a delivery of ticks.
+    static bool Delivering();
     // Delivers what fell due by now; the platform's wake calls this.
     void DeliverDue();
 

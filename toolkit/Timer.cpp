@@ -32,9 +32,12 @@ void TTimer::SetInterval(uint32_t milliseconds) {
     Start();
 }
 
+// The time is taken before the thread's source may be made, so making its
+// window does not push the first tick back.
 void TTimer::Start() {
+    const int64_t enabledAt = platform::NowMicros();
     BindToThisThread();
-    if (interval_ != 0) TTickSource::ForThread().Add(this);
+    if (interval_ != 0) TTickSource::ForThread().Add(this, enabledAt);
 }
 
 // Without a source (none could be made) the timer has nothing to leave.

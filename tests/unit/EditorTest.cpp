@@ -73,6 +73,19 @@ TEST_F(EditorTest, LayoutGivesTheComponentsInStackingOrder) {
     EXPECT_TRUE(editor_->Label4->Transparent);
 }
 
+// Every instance draws from the module's one copy of each picture, and a
+// picture lasts as long as the module, not as the instance that loaded it.
+TEST_F(EditorTest, InstancesShareTheModulesPictures) {
+    const uint8_t* bits = editor_->ImgStartOn->Picture.Bits();
+    const uint8_t* info = editor_->ImgStartOn->Picture.Info();
+    TSynthEditorForm& other = *Make(host_, 22)->Editor();
+    EXPECT_EQ(other.ImgStartOn->Picture.Bits(), bits);
+    EXPECT_EQ(other.ImgStartOn->Picture.Info(), info);
+    Destroy(plug_);
+    EXPECT_EQ(other.ImgStartOn->Picture.Bits()[0], bits[0]);
+    EXPECT_NE(other.Image2->Picture.Bits(), bits) << "each picture is its own";
+}
+
 TEST_F(EditorTest, EveryBarChangeReachesThePluginAndTheHostInOrder) {
     editor_->ControllerBar->SetPosition(32768);
     EXPECT_CALLS(host_, ControllerOut(21, 32786), HintOut(21, "50%"), ChangedOut(21, 32768));

@@ -436,4 +436,15 @@ TEST_F(GeneratorTest, DestroyingTheInstanceEndsItsOscillatorOnly) {
     EXPECT_EQ(headless::TickWakerCount(), 0) << "the tick source goes with the last timer";
 }
 
+// An instance whose oscillator never runs makes no tick source (under
+// Windows, no window for it): the first start makes it, on time.
+TEST_F(GeneratorTest, TheTickSourceIsMadeAtTheFirstStartOnly) {
+    THostObject otherHost;
+    Destroy(Make(otherHost, 9));
+    EXPECT_EQ(headless::TickWakerCount(), 0) << "none for an instance that never ran";
+    StartShape(Shape::Ramp, 100);
+    EXPECT_EQ(headless::TickWakerCount(), 1);
+    ExpectStream(Run(2), {{600}, {700}});
+}
+
 }  // namespace

@@ -67,16 +67,35 @@ void TPeerWindow::ReportScroll(int code) {
 
 bool TPeerWindow::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
 
-void TPeerWindow::SyncPlacement() {
+namespace {
+
+TRect WindowBoundsInParent(HWND hwnd) {
+    RECT r;
+    GetWindowRect(hwnd, &r);
+    MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&r), 2);
+    return {r.left, r.top, r.right, r.bottom};
+}
+
+bool SameRect(const TRect& a, const TRect& b) {
+    return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
+}
+
+}  // namespace
+
+bool TPeerWindow::SyncPlacement() {
     const TControl& c = control_;
-    RECT now;
-    GetWindowRect(hwnd_, &now);
-    MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd_, GA_PARENT), reinterpret_cast<POINT*>(&now), 2);
-    if (now.left != c.Left || now.top != c.Top || now.right - now.left != c.Width || now.bottom - now.top != c.Height)
-        SetWindowPos(hwnd_, nullptr, c.Left, c.Top, c.Width, c.Height, SWP_NOZORDER | SWP_NOACTIVATE);
-    if (!IsWindowEnabled(hwnd_) != !c.Enabled) EnableWindow(hwnd_, c.Enabled);
-    const bool shown = (GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0;
-    if (shown != c.Visible()) ShowWindow(hwnd_, c.Visible() ? SW_SHOWNA : SW_HIDE);
+    if (!placementKnown_) {
+        placed_ = {WindowBoundsInParent(hwnd_), IsWindowEnabled(hwnd_) != FALSE,
+                   (GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0};
+        placementKnown_ = true;
+    }
+    const TRect bounds = c.BoundsRect();
+    const bool moved = !SameRect(placed_.bounds, bounds);
+    if (moved) SetWindowPos(hwnd_, nullptr, c.Left, c.Top, c.Width, c.Height, SWP_NOZORDER | SWP_NOACTIVATE);
+    if (placed_.enabled != c.Enabled) EnableWindow(hwnd_, c.Enabled);
+    if (placed_.shown != c.Visible()) ShowWindow(hwnd_, c.Visible() ? SW_SHOWNA : SW_HIDE);
+    placed_ = {bounds, c.Enabled, c.Visible()};
+    return moved;
 }
 
 void TPeerWindow::WindowGone() {

@@ -35,8 +35,9 @@ protected:
     // deleted this peer by the time the call returns.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     virtual void Scrolled(int code) { (void)code; }
-    // Bounds, visibility and enabled state of the control, where they differ.
-    void SyncPlacement();
+    // Bounds, visibility and enabled state of the control, where they differ
+    // from what the window was last given; true when the bounds changed.
+    bool SyncPlacement();
 
     // Marks a stretch in which the peer changes the native window itself.
     class TMirroring {
@@ -62,6 +63,14 @@ private:
     bool unicode_ = false;  // the window's own procedure takes wide messages
     WNDPROC previous_ = nullptr;
     bool mirroring_ = false;
+    // What the window holds of the control's placement, read once and then
+    // kept, as only the peer changes it.
+    struct TPlacement {
+        TRect bounds;
+        bool enabled, shown;
+    };
+    TPlacement placed_{};
+    bool placementKnown_ = false;
 };
 
 // Asks a window of ours to run, on its thread, the work that LParam names;

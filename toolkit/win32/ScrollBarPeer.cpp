@@ -33,14 +33,15 @@ public:
         Sync();
     }
 
+    // Only what differs from what the control was last given is sent.
     void Sync() override {
         TMirroring mirroring(*this);
-        SCROLLINFO now = Info(SIF_RANGE | SIF_PAGE | SIF_POS);
         const auto page = static_cast<UINT>(bar_.PageSize);
-        if (now.nMin != bar_.Min() || now.nMax != bar_.Max() || now.nPage != page || now.nPos != bar_.Position()) {
-            SCROLLINFO wanted = {sizeof wanted, SIF_RANGE | SIF_PAGE | SIF_POS, bar_.Min(), bar_.Max(), page,
-                                 bar_.Position(), 0};
-            SetScrollInfo(Window(), SB_CTL, &wanted, TRUE);
+        if (!known_ || shown_.nMin != bar_.Min() || shown_.nMax != bar_.Max() || shown_.nPage != page ||
+            shown_.nPos != bar_.Position()) {
+            shown_ = {sizeof shown_, SIF_RANGE | SIF_PAGE | SIF_POS, bar_.Min(), bar_.Max(), page, bar_.Position(), 0};
+            SetScrollInfo(Window(), SB_CTL, &shown_, TRUE);
+            known_ = true;
         }
         SyncPlacement();
     }
@@ -59,6 +60,8 @@ private:
     }
 
     TScrollBar& bar_;
+    SCROLLINFO shown_ = {};
+    bool known_ = false;  // the control holds its defaults until first given ours
 };
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include <cstdio>
 
 #include "PlugInHost.h"
+
+#include <commctrl.h>
+
 #include "sdk/Def.h"
 
 namespace plug_e2e {
@@ -234,6 +237,10 @@ TEST_P(GeneratorThroughInput, TheHostReceivesTheShapeAtTheSpeedSet) {
     ClickAt(Editor(), kStart.x, kStart.y);  // the stop button lies there now
     const double seconds = Seconds() - started;
     const size_t atStop = Calls().size();
+    // The native bar follows the ticks at most once a display frame; the
+    // stop shows it at once where they left it.
+    ASSERT_FALSE(Calls().empty());
+    EXPECT_EQ(SendMessageA(ChildOfClass(Editor(), "msctls_trackbar32"), TBM_GETPOS, 0, 0), Calls().back().value);
     PumpFor(50);
     EXPECT_EQ(Calls().size(), atStop) << "stop ends the stream";
 

@@ -2,6 +2,8 @@
 // shows in them, and what the user does to them reaches the model.
 #include "Win32Fixture.h"
 
+#include "toolkit/Timer.h"
+
 namespace e2e {
 namespace {
 
@@ -29,6 +31,51 @@ TEST_F(NativeControls, TrackBarShowsTheModelsRangeStepsAndPosition) {
     Pump();
     // The native control reports none of the program's moves back.
     EXPECT_EQ(log_.Entries, (std::vector<std::string>{"Bar change 40000", "Bar change 65500"}));
+}
+
+// Moves the bar by a step at every tick.
+class TTickMover : public TObject {
+public:
+    explicit TTickMover(TTrackBar& bar) : bar_(bar) {}
+    int Step = 0;
+    void Tick(TObject*) { bar_.SetPosition(bar_.Position() + Step); }
+
+private:
+    TTrackBar& bar_;
+};
+
+// A tick's move reaches the native control only where it would be seen: not
+// while the form is hidden, not while the thumb stays on its pixel (a few
+// hundred positions share one). Showing the form, Update, and every move not
+// made by a tick show the model's position at once.
+TEST_F(NativeControls, TicksMoveTheNativeBarOnlyWhereTheMoveWouldShow) {
+    TTrackBar& bar = *form_->Bar;
+    TTickMover mover(bar);
+    TTimer timer(nullptr);
+    timer.SetInterval(1);
+    timer.OnTimer = TNotifyEvent::Bind<&TTickMover::Tick>(&mover);
+    timer.SetEnabled(false);
+    struct Case {
+        const char* what;
+        bool shown;
+        int step;
+        bool followed;
+    };
+    const Case cases[] = {{"hidden", false, 1000, false}, {"within a pixel", true, 1, false}, {"shown", true, 1000, true}};
+    for (const Case& c : cases) {
+        bar.SetPosition(100);
+        ASSERT_EQ(Ask(bar, TBM_GETPOS), 100) << c.what;
+        form_->Form.SetVisible(c.shown);
+        mover.Step = c.step;
+        timer.SetEnabled(true);
+        PumpFor(20);
+        timer.SetEnabled(false);
+        ASSERT_GT(bar.Position(), 100) << c.what;
+        EXPECT_EQ(Ask(bar, TBM_GETPOS) != 100, c.followed) << c.what;
+        form_->Form.Show();
+        bar.Update();
+        EXPECT_EQ(Ask(bar, TBM_GETPOS), bar.Position()) << c.what;
+    }
 }
 
 TEST_F(NativeControls, TrackBarWithANarrowRangeGetsTickMarksAtItsFrequency) {
