@@ -120,7 +120,7 @@ void TVclKestroPlug::ShowPercentHint(int32_t Value, int32_t Range) {
     const auto product = static_cast<int32_t>(static_cast<uint32_t>(Value) * 100u);  // wraps
     const int32_t percent = product / Range;
     if (percent >= 0 && percent <= 100) {
-        ShowHintText(Host, HostTag, kPercentTexts.text[percent]);
+        ShowHintText(kPercentTexts.text[percent]);
         return;
     }
     // On the stack: any other value of a host's own range.
