@@ -1,0 +1,94 @@
+// A pool timer with the finest timer resolution asked for while it lives:
+// pool timers fire on the system's clock tick, every 15.625 ms unless a
+// program of the process asks for more.
+#include "toolkit/win32/Win32.h"
+// Win32.h first: the multimedia header needs the Windows types.
+#include <mmsystem.h>
+
+#include <atomic>
+
+#include "toolkit/win32/WakeTimer.h"
+
+namespace win32 {
+
+namespace {
+
+// What the requests of the process hold: all ask for the same period.
+struct TRequests {
+    std::atomic<int> held{0};
+    std::atomic<UINT> period{0};
+    // At unload, what a timer still held is given back: no destructor of
+    // it runs after that.
+    ~TRequests() {
+        for (; held > 0; --held) timeEndPeriod(period);
+    }
+};
+TRequests requests;
+
+class TResolutionRequest {
+public:
+    TResolutionRequest() {
+        TIMECAPS caps;
+        if (timeGetDevCaps(&caps, sizeof caps) != MMSYSERR_NOERROR) return;
+        if (timeBeginPeriod(caps.wPeriodMin) != TIMERR_NOERROR) return;
+        period_ = caps.wPeriodMin;
+        requests.period = period_;
+        ++requests.held;
+    }
+    ~TResolutionRequest() {
+        if (period_ == 0) return;
+        --requests.held;
+        timeEndPeriod(period_);
+    }
+    TResolutionRequest(const TResolutionRequest&) = delete;
+    TResolutionRequest& operator=(const TResolutionRequest&) = delete;
+
+private:
+    UINT period_ = 0;
+};
+
+class TResolutionWakeTimer final : public TWakeTimer {
+public:
+    TResolutionWakeTimer(TWakeTimerFired fired, void* context)
+        : fired_(fired), context_(context), timer_(CreateThreadpoolTimer(Fired, this, nullptr)) {}
+
+    ~TResolutionWakeTimer() override {
+        if (timer_ == nullptr) return;
+        SetThreadpoolTimer(timer_, nullptr, 0, 0);
+        WaitForThreadpoolTimerCallbacks(timer_, TRUE);
+        CloseThreadpoolTimer(timer_);
+    }
+
+    bool Made() const { return timer_ != nullptr; }
+
+    void Set(int64_t waitMicros) override {
+        // Relative, in 100 ns units: the pool's absolute times are wall-clock times.
+        ULARGE_INTEGER relative;
+        relative.QuadPart = static_cast<ULONGLONG>(-(waitMicros * 10 + 1));
+        FILETIME due{relative.LowPart, relative.HighPart};
+        SetThreadpoolTimer(timer_, &due, 0, 0);
+    }
+
+private:
+    static void CALLBACK Fired(PTP_CALLBACK_INSTANCE, void* self, PTP_TIMER) {
+        auto* timer = static_cast<TResolutionWakeTimer*>(self);
+        timer->fired_(timer->context_);
+    }
+
+    TWakeTimerFired fired_;
+    void* context_;
+    TResolutionRequest resolution_;
+    PTP_TIMER timer_;
+};
+
+}  // namespace
+
+std::unique_ptr<TWakeTimer> MakeResolutionWakeTimer(TWakeTimerFired fired, void* context) {
+    auto timer = std::make_unique<TResolutionWakeTimer>(fired, context);
+    if (!timer->Made()) return nullptr;
+    return timer;
+}
+
+int TimerResolutionRequests() { return requests.held; }
+
+}  // namespace win32
