@@ -13,12 +13,10 @@ constexpr uint32_t kExportOrdinal = 1;
 // The C and C++ run-times are linked statically, which leaves MinGW's code
 // needing kernel32 and msvcrt (the C library of every Windows); the toolkit's
 // win32 platform adds what it links: windows, painting and the common
-// controls (its pool timers are kernel32's), and the multimedia library for
-// the finest timer resolution where no high-resolution timer can be had. Any
-// other DLL, libstdc++-6, libgcc_s_* and libwinpthread-1 above all, would
-// have to be shipped beside the module.
+// controls (its pool timer is kernel32's). Any other DLL, libstdc++-6, libgcc_s_* and
+// libwinpthread-1 above all, would have to be shipped beside the module.
 const char* const kSystemDlls[] = {
-    "kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "comctl32.dll", "winmm.dll",
+    "kernel32.dll", "msvcrt.dll", "user32.dll", "gdi32.dll", "comctl32.dll",
 };
 
 // DLL names are compared as the loader does, ignoring case.

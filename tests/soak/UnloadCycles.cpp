@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
         // A host has the system libraries the module imports loaded already;
         // otherwise they come and go with it, and Wine's loader keeps a few
         // handles of each load.
-        for (const char* library : {"comctl32.dll", "winmm.dll"}) LoadLibraryA(library);
+        for (const char* library : {"comctl32.dll"}) LoadLibraryA(library);
         const TCounts before = Measure();
         TCounts warmed, shown;
         std::set<uintptr_t> handlesWarmed;

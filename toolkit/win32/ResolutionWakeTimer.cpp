@@ -13,37 +13,58 @@ namespace win32 {
 
 namespace {
 
+using TPeriodCall = MMRESULT(WINAPI*)(UINT period);
+using TCapsCall = MMRESULT(WINAPI*)(LPTIMECAPS caps, UINT size);
+
+template <typename Call>
+Call Procedure(HMODULE library, const char* name) {
+    return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
+}
+
 // What the requests of the process hold: all ask for the same period.
 struct TRequests {
     std::atomic<int> held{0};
     std::atomic<UINT> period{0};
-    // At unload, what a timer still held is given back: no destructor of
-    // it runs after that.
+    std::atomic<TPeriodCall> end{nullptr};
+    // At unload, what a timer still holds is given back: no destructor of it
+    // runs after that. Its library stays, as nothing may be freed here.
     ~TRequests() {
-        for (; held > 0; --held) timeEndPeriod(period);
+        for (; held > 0; --held) end.load()(period);
     }
 };
 TRequests requests;
 
+// The multimedia library is loaded for a request and freed with it, never
+// under the loader lock: only systems without a high-resolution timer come
+// here, and the module imports nothing that every host must then load.
 class TResolutionRequest {
 public:
-    TResolutionRequest() {
-        TIMECAPS caps;
-        if (timeGetDevCaps(&caps, sizeof caps) != MMSYSERR_NOERROR) return;
-        if (timeBeginPeriod(caps.wPeriodMin) != TIMERR_NOERROR) return;
-        period_ = caps.wPeriodMin;
+    TResolutionRequest() : library_(LoadLibraryW(L"winmm.dll")) {
+        if (library_ == nullptr) return;
+        const auto caps = Procedure<TCapsCall>(library_, "timeGetDevCaps");
+        const auto begin = Procedure<TPeriodCall>(library_, "timeBeginPeriod");
+        end_ = Procedure<TPeriodCall>(library_, "timeEndPeriod");
+        TIMECAPS c;
+        if (caps == nullptr || begin == nullptr || end_ == nullptr) return;
+        if (caps(&c, sizeof c) != MMSYSERR_NOERROR || begin(c.wPeriodMin) != TIMERR_NOERROR) return;
+        period_ = c.wPeriodMin;
         requests.period = period_;
+        requests.end = end_;
         ++requests.held;
     }
     ~TResolutionRequest() {
-        if (period_ == 0) return;
-        --requests.held;
-        timeEndPeriod(period_);
+        if (period_ != 0) {
+            --requests.held;
+            end_(period_);
+        }
+        if (library_ != nullptr) FreeLibrary(library_);
     }
     TResolutionRequest(const TResolutionRequest&) = delete;
     TResolutionRequest& operator=(const TResolutionRequest&) = delete;
 
 private:
+    HMODULE library_;
+    TPeriodCall end_ = nullptr;
     UINT period_ = 0;
 };
 

@@ -109,10 +109,10 @@ TEST_P(TickWaker, ATimerResolutionIsHeldOnlyWhileArmed) {
     auto waker = MakeWaker(&CountWake, &count);
     EXPECT_EQ(win32::TimerResolutionRequests(), 0) << "made, not armed";
     for (int round = 0; round < 2; ++round) {
-        waker->WakeAt(platform::NowMicros() + 2000);
-        waker->WakeAt(platform::NowMicros() + 3000);
+        waker->WakeAt(platform::NowMicros() + 50000);
+        waker->WakeAt(platform::NowMicros() + 5000);
         EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "armed, the wake moved";
-        PumpFor(20);
+        PumpFor(30);
         EXPECT_EQ(count.wakes, round + 1);
         EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "woken, still armed";
         waker->Disarm();
