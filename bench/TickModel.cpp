@@ -43,7 +43,7 @@ const TScenario kScenarios[] = {
     {"1 ms grid, up to 0.5 ms late", {1000, 500}},
     {"15.625 ms grid", {15625, 0}},
     {"15.625 ms grid, up to 5 ms late", {15625, 5000}},
-    {"1 ms grid, 0.5 ms; 16 instances", {1000, 500}, 16, kClickPhaseMicros},
+    {"due time, 0.5 ms; 16 instances", {0, 500}, 16, kClickPhaseMicros},
     {"1 ms grid, 0.5 ms; host stalls 2 s", {1000, 500}, 1, 0, 2000},
 };
 
