@@ -21,50 +21,60 @@ Call Procedure(HMODULE library, const char* name) {
     return reinterpret_cast<Call>(reinterpret_cast<void*>(GetProcAddress(library, name)));
 }
 
+// The multimedia library's timer calls. It is loaded when pool timers are
+// chosen, never under the loader lock, and kept for the process's life
+// (pinned), so no start pays for the load and no unload must free it: only
+// systems without a high-resolution timer come here, and the module imports
+// nothing that every host would then have to load.
+struct TTimerCalls {
+    TCapsCall caps = nullptr;
+    TPeriodCall begin = nullptr;
+    TPeriodCall end = nullptr;
+};
+
+const TTimerCalls& TimerCalls() {
+    static const TTimerCalls calls = [] {
+        HMODULE winmm = LoadLibraryW(L"winmm.dll");
+        if (winmm == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"winmm.dll", &winmm))
+            return TTimerCalls{};
+        return TTimerCalls{Procedure<TCapsCall>(winmm, "timeGetDevCaps"), Procedure<TPeriodCall>(winmm, "timeBeginPeriod"),
+                           Procedure<TPeriodCall>(winmm, "timeEndPeriod")};
+    }();
+    return calls;
+}
+
 // What the requests of the process hold: all ask for the same period.
 struct TRequests {
     std::atomic<int> held{0};
     std::atomic<UINT> period{0};
-    std::atomic<TPeriodCall> end{nullptr};
     // At unload, what a timer still holds is given back: no destructor of it
-    // runs after that. Its library stays, as nothing may be freed here.
+    // runs after that.
     ~TRequests() {
-        for (; held > 0; --held) end.load()(period);
+        for (; held > 0; --held) TimerCalls().end(period);
     }
 };
 TRequests requests;
 
-// The multimedia library is loaded for a request and freed with it, never
-// under the loader lock: only systems without a high-resolution timer come
-// here, and the module imports nothing that every host must then load.
 class TResolutionRequest {
 public:
-    TResolutionRequest() : library_(LoadLibraryW(L"winmm.dll")) {
-        if (library_ == nullptr) return;
-        const auto caps = Procedure<TCapsCall>(library_, "timeGetDevCaps");
-        const auto begin = Procedure<TPeriodCall>(library_, "timeBeginPeriod");
-        end_ = Procedure<TPeriodCall>(library_, "timeEndPeriod");
-        TIMECAPS c;
-        if (caps == nullptr || begin == nullptr || end_ == nullptr) return;
-        if (caps(&c, sizeof c) != MMSYSERR_NOERROR || begin(c.wPeriodMin) != TIMERR_NOERROR) return;
-        period_ = c.wPeriodMin;
+    TResolutionRequest() {
+        const TTimerCalls& calls = TimerCalls();
+        TIMECAPS caps;
+        if (calls.caps == nullptr || calls.begin == nullptr || calls.end == nullptr) return;
+        if (calls.caps(&caps, sizeof caps) != MMSYSERR_NOERROR || calls.begin(caps.wPeriodMin) != TIMERR_NOERROR) return;
+        period_ = caps.wPeriodMin;
         requests.period = period_;
-        requests.end = end_;
         ++requests.held;
     }
     ~TResolutionRequest() {
-        if (period_ != 0) {
-            --requests.held;
-            end_(period_);
-        }
-        if (library_ != nullptr) FreeLibrary(library_);
+        if (period_ == 0) return;
+        --requests.held;
+        TimerCalls().end(period_);
     }
     TResolutionRequest(const TResolutionRequest&) = delete;
     TResolutionRequest& operator=(const TResolutionRequest&) = delete;
 
 private:
-    HMODULE library_;
-    TPeriodCall end_ = nullptr;
     UINT period_ = 0;
 };
 
@@ -109,6 +119,8 @@ std::unique_ptr<TWakeTimer> MakeResolutionWakeTimer(TWakeTimerFired fired, void*
     if (!timer->Made()) return nullptr;
     return timer;
 }
+
+void LoadTimerResolution() { TimerCalls(); }
 
 int TimerResolutionRequests() { return requests.held; }
 

@@ -87,7 +87,7 @@ std::unique_ptr<platform::TTickWaker> CreateTickWakerWith(TWakeTimerMaker makeTi
 namespace platform {
 
 std::unique_ptr<TTickWaker> CreateTickWaker(TWakeCallback onWake, void* context) {
-    return win32::CreateTickWakerWith(&win32::MakeWakeTimer, onWake, context);
+    return win32::CreateTickWakerWith(win32::ChosenWakeTimer(), onWake, context);
 }
 
 }  // namespace platform

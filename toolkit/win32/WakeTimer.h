@@ -22,11 +22,17 @@ using TWakeTimerMaker = std::unique_ptr<TWakeTimer> (*)(TWakeTimerFired fired, v
 // system's timer resolution; null where the system has none (before
 // Windows 10 version 1803) or no timer is left.
 std::unique_ptr<TWakeTimer> MakeHighResolutionWakeTimer(TWakeTimerFired fired, void* context);
+// Whether the system has them, and says so: it checks the flags it is given.
+bool HasHighResolutionTimers();
 // A pool timer, which fires on the system's clock tick: while it lives the
 // process asks for the finest timer resolution. Null when no timer is left.
 std::unique_ptr<TWakeTimer> MakeResolutionWakeTimer(TWakeTimerFired fired, void* context);
-// The first of the two that the system gives.
-std::unique_ptr<TWakeTimer> MakeWakeTimer(TWakeTimerFired fired, void* context);
+// Loads what asking for a timer resolution takes, once.
+void LoadTimerResolution();
+
+// The kind for this system, chosen once, at the first waker (never under the
+// loader lock), and made ready there rather than in a start click.
+TWakeTimerMaker ChosenWakeTimer();
 
 // Timer resolution requests the process's wake timers hold now.
 int TimerResolutionRequests();
