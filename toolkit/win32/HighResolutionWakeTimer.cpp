@@ -10,18 +10,11 @@ namespace {
 constexpr DWORD kHighResolution = 0x00000002;  // CREATE_WAITABLE_TIMER_HIGH_RESOLUTION
 constexpr DWORD kUnknownFlag = 0x40000000;
 
-// A system without high-resolution timers refuses their flag as one it does
-// not know; one that takes any flag at all has not said it has them. Wine
-// takes any, and its waitable timers wake on the millisecond, while its pool
-// timers keep sub-millisecond times.
-bool FlagsAreChecked() {
-    static const bool checked = [] {
-        HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, kUnknownFlag, TIMER_ALL_ACCESS);
-        if (timer == nullptr) return true;
-        CloseHandle(timer);
-        return false;
-    }();
-    return checked;
+bool TakesTimerFlags(DWORD flags) {
+    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, flags, TIMER_ALL_ACCESS);
+    if (timer == nullptr) return false;
+    CloseHandle(timer);
+    return true;
 }
 
 class THighResolutionWakeTimer final : public TWakeTimer {
@@ -70,12 +63,10 @@ std::unique_ptr<TWakeTimer> MakeHighResolutionWakeTimer(TWakeTimerFired fired, v
     return wake;
 }
 
-bool HasHighResolutionTimers() {
-    if (!FlagsAreChecked()) return false;
-    HANDLE timer = CreateWaitableTimerExW(nullptr, nullptr, kHighResolution, TIMER_ALL_ACCESS);
-    if (timer == nullptr) return false;
-    CloseHandle(timer);
-    return true;
-}
+// A system without high-resolution timers refuses their flag as one it does
+// not know; one that takes any flag at all has not said it has them. Wine
+// takes any, and its waitable timers wake on the millisecond, while its pool
+// timers keep sub-millisecond times.
+bool HasHighResolutionTimers() { return !TakesTimerFlags(kUnknownFlag) && TakesTimerFlags(kHighResolution); }
 
 }  // namespace win32

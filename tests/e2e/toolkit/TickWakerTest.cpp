@@ -129,6 +129,16 @@ INSTANTIATE_TEST_SUITE_P(Kinds, TickWaker,
                                            TWakeTimerKind{"PoolTimerWithResolution", &win32::MakeResolutionWakeTimer}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Wine takes any timer flag, and its waitable timers wake on the
+// millisecond: a flag that is not checked says nothing.
+TEST(WakeTimerChoice, ASystemThatTakesAnyTimerFlagGetsPoolTimers) {
+    HANDLE unknown = CreateWaitableTimerExW(nullptr, nullptr, 0x40000000, TIMER_ALL_ACCESS);
+    if (unknown == nullptr) GTEST_SKIP() << "this system checks timer flags";
+    CloseHandle(unknown);
+    EXPECT_FALSE(win32::HasHighResolutionTimers());
+    EXPECT_EQ(win32::ChosenWakeTimer(), &win32::MakeResolutionWakeTimer);
+}
+
 class TTickCounter : public TObject {
 public:
     int ticks = 0;
