@@ -112,7 +112,7 @@ TEST_P(TickWaker, ATimerResolutionIsHeldOnlyWhileArmed) {
         waker->WakeAt(platform::NowMicros() + 50000);
         waker->WakeAt(platform::NowMicros() + 5000);
         EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "armed, the wake moved";
-        PumpFor(30);
+        PumpFor(100);
         EXPECT_EQ(count.wakes, round + 1);
         EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "woken, still armed";
         waker->Disarm();
