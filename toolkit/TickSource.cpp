@@ -34,6 +34,19 @@ void TidyTicks() {
 
 int64_t IntervalMicros(const TTimer* t) { return static_cast<int64_t>(t->Interval()) * 1000; }
 
+// The due time of the tick whose handler runs, for the timers it enables.
+class TTickScope {
+public:
+    TTickScope(std::optional<int64_t>& slot, int64_t due) : slot_(slot), outer_(slot) { slot_ = due; }
+    ~TTickScope() { slot_ = outer_; }
+    TTickScope(const TTickScope&) = delete;
+    TTickScope& operator=(const TTickScope&) = delete;
+
+private:
+    std::optional<int64_t>& slot_;
+    std::optional<int64_t> outer_;
+};
+
 // A delivery on this thread. A tick handler may end it with an error; the
 // count and a release that waited for the delivery are settled all the same.
 class TDelivering {
@@ -80,7 +93,11 @@ void TTickSource::ReleaseForThread() {
 
 void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
     Remove(timer);
-    entries_.push_back({timer, enabledAt + IntervalMicros(timer), 0});
+    // A timer that a tick enables counts from that tick's due time, so a late
+    // or coarse wake gives it what a wake on time would have.
+    const int64_t startedAt = tickDue_ ? *tickDue_ : enabledAt;
+    const int64_t interval = IntervalMicros(timer);
+    entries_.push_back({timer, interval, FirstDue(interval, startedAt)});
     try {
         Rearm();
     } catch (...) {
@@ -88,6 +105,16 @@ void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
         entries_.pop_back();
         throw;
     }
+}
+
+// Timers of one interval share one grid of due times, so one wake serves
+// them all: a timer joins at the first grid point one interval or more after
+// its enabling, and the first of its interval starts the grid there.
+int64_t TTickSource::FirstDue(int64_t interval, int64_t enabledAt) const {
+    const int64_t earliest = enabledAt + interval;
+    for (const Entry& e : entries_)
+        if (e.interval == interval) return earliest + ((e.due - earliest) % interval + interval) % interval;
+    return earliest;
 }
 
 void TTickSource::Remove(TTimer* timer) {
@@ -138,24 +165,25 @@ void TTickSource::DeliverDue() {
     Rearm();
 }
 
+// What a wake no longer catches up is dropped, keeping the phase.
+void TTickSource::DropStale(Entry& e, int64_t now) {
+    const int64_t dropped = now - std::max(kCatchUpMicros, e.interval);  // and every tick before
+    if (e.due <= dropped) e.due += ((dropped - e.due) / e.interval + 1) * e.interval;
+}
+
 void TTickSource::DeliverDueTicks(int64_t now) {
-    for (Entry& e : entries_) e.burst = 0;
-    // Earliest due first, each timer at most kMaxBurst times; a timer that a
-    // tick enables comes in with a due time in the future.
+    for (Entry& e : entries_) DropStale(e, now);
+    // Earliest due first, the first added among equals; a timer that a tick
+    // enables is due one interval after that tick, which may still be by now.
     for (;;) {
         Entry* next = nullptr;
         for (Entry& e : entries_)
-            if (e.due <= now && e.burst < kMaxBurst && (next == nullptr || e.due < next->due)) next = &e;
+            if (e.due <= now && (next == nullptr || e.due < next->due)) next = &e;
         if (next == nullptr) break;
-        ++next->burst;
-        next->due += IntervalMicros(next->timer);
+        const TTickScope tick(tickDue_, next->due);
+        next->due += next->interval;
         TTimer* timer = next->timer;
         if (timer->OnTimer) timer->OnTimer(timer);
-    }
-    // What the burst could not catch up is dropped, keeping each timer's phase.
-    for (Entry& e : entries_) {
-        const int64_t interval = IntervalMicros(e.timer);
-        if (e.due <= now) e.due += ((now - e.due) / interval + 1) * interval;
     }
 }
 

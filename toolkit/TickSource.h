@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "toolkit/Platform.h"
@@ -27,19 +28,23 @@ public:
     // Delivers what fell due by now; the platform's wake calls this.
     void DeliverDue();
 
-    // Most ticks one timer gets in one wake, so a late wake catches up
-    // without a pile-up when the thread was busy. Wine's timer threads
-    // and message posts stall for 3 to 15 ms now and then; a smaller bound
-    // dropped those ticks and the rate fell short of one per interval.
-    static constexpr int kMaxBurst = 16;
+    // How far back a wake catches up: each timer gets the ticks that fell due
+    // in the last 50 ms (a timer of a longer interval, its latest), so one
+    // coarse or late wake loses none: Windows wakes on a 15.625 ms grid when
+    // nothing finer can be had, Wine's timer threads stall for up to 15 ms.
+    // A host that stalls for seconds gets at most 50 ticks of a 1 ms timer;
+    // what is older is dropped, keeping the timer's phase.
+    static constexpr int64_t kCatchUpMicros = 50000;
 
 private:
     struct Entry {
         TTimer* timer;
+        int64_t interval;  // microseconds, as when it was added
         int64_t due;
-        int burst;  // ticks given in the current wake
     };
     TTickSource();
+    int64_t FirstDue(int64_t interval, int64_t enabledAt) const;
+    static void DropStale(Entry& e, int64_t now);
     void DeliverDueTicks(int64_t now);
     // Asks the waker for the earliest due time, or for no wake at all.
     void Rearm();
@@ -49,6 +54,7 @@ private:
     bool armed_ = false;
     int64_t armedDue_ = 0;
     int rearmDeferred_ = 0;  // inside a delivery, which re-arms once at its end
+    std::optional<int64_t> tickDue_;  // of the tick whose handler runs
     std::unique_ptr<platform::TTickWaker> waker_;
 };
 

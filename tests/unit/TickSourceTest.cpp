@@ -3,6 +3,7 @@
 // timers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -115,21 +116,33 @@ TEST_F(TickSourceTest, NoWakeUpIsArmedWhileNoTimerIsEnabled) {
     EXPECT_TRUE(log_->Take().empty());
 }
 
-TEST_F(TickSourceTest, ALateWakeCatchesUpAtMostABurstPerTimerAndDropsTheRest) {
-    static_assert(TTickSource::kMaxBurst == 16, "the expected ticks below are for a burst of 16");
+TEST_F(TickSourceTest, ALateWakeCatchesUpTheLast50MsAndDropsWhatIsOlderKeepingPhase) {
+    static_assert(TTickSource::kCatchUpMicros == 50000, "the expected ticks below are for 50 ms");
     TTimer& a = log_->Make("a", 1);
     TTimer& b = log_->Make("b", 2);
+    TTimer& c = log_->Make("c", 100);
     a.SetEnabled(true);
     b.SetEnabled(true);
+    c.SetEnabled(true);
     headless::AdvanceMillisecondsInOneWake(3);  // a fell due 3 times, b once: all delivered
     EXPECT_EQ(log_->Take(), (Ticks{"a@3", "a@3", "b@3", "a@3"})) << "in the order they fell due";
-    headless::AdvanceMillisecondsInOneWake(36);  // a: 36 due from 4 on, b: 18
-    Ticks bursts;  // a 4 to 19 and b 4 to 18 interleaved, then b 20 to 34
-    for (int i = 0; i < 8; ++i) bursts.insert(bursts.end(), {"a@39", "b@39", "a@39"});
-    bursts.insert(bursts.end(), 8, "b@39");
-    EXPECT_EQ(log_->Take(), bursts);
+    headless::AdvanceMillisecondsInOneWake(45);  // a: 45 due from 4 on, b: 23, c: none yet
+    Ticks late;
+    for (int i = 0; i < 22; ++i) late.insert(late.end(), {"a@48", "b@48", "a@48"});
+    late.insert(late.end(), {"a@48", "b@48"});
+    EXPECT_EQ(log_->Take(), late) << "a wake 45 ms late loses nothing";
+
+    headless::AdvanceMillisecondsInOneWake(2000);  // a stalled host: to 2048
+    const Ticks stalled = log_->Take();
+    auto count = [&](const std::string& tick) { return std::count(stalled.begin(), stalled.end(), tick); };
+    EXPECT_EQ(count("a@2048"), 50) << "due 1999 to 2048";
+    EXPECT_EQ(count("b@2048"), 25) << "due 2000 to 2048";
+    EXPECT_EQ(count("c@2048"), 1) << "a longer timer gets its latest, due 2000";
+    EXPECT_EQ(stalled.size(), 76u);
     headless::AdvanceMilliseconds(2);
-    EXPECT_EQ(log_->Take(), (Ticks{"a@40", "b@40", "a@41"})) << "the rest dropped, each phase kept";
+    EXPECT_EQ(log_->Take(), (Ticks{"a@2049", "a@2050", "b@2050"})) << "each phase kept";
+    headless::AdvanceMilliseconds(50);
+    EXPECT_EQ(log_->Take().back(), "c@2100");
 }
 
 TEST_F(TickSourceTest, ATimerEnabledByATickWaitsAWholeIntervalAndNeedsNoNewPlatformTimer) {
@@ -145,11 +158,12 @@ TEST_F(TickSourceTest, ATimerEnabledByATickWaitsAWholeIntervalAndNeedsNoNewPlatf
     EXPECT_EQ(log_->Take(), (Ticks{"a@1", "b@2", "b@3"}));
     headless::SetTimersAvailable(true);
 
-    // In a late wake too: b comes in after the burst's time, so it waits.
+    // In a late wake too: b counts from a's tick, due at 4, so the wake at 8
+    // catches up what a wake on time would have given it.
     b.SetEnabled(false);
     a.SetEnabled(true);
     headless::AdvanceMillisecondsInOneWake(5);
-    EXPECT_EQ(log_->Take(), (Ticks{"a@8"}));
+    EXPECT_EQ(log_->Take(), (Ticks{"a@8", "b@8", "b@8", "b@8", "b@8"}));
     headless::AdvanceMilliseconds(1);
     EXPECT_EQ(log_->Take(), (Ticks{"b@9"}));
 }
@@ -162,6 +176,77 @@ TEST_F(TickSourceTest, ATimerDisabledByATickGetsNoFurtherTicksInTheBurst) {
     a.SetEnabled(true);
     headless::AdvanceMillisecondsInOneWake(3);
     EXPECT_EQ(log_->Take(), (Ticks{"b@3", "a@3", "a@3", "a@3"}));
+}
+
+// Each tick's time, in microseconds of the clock.
+class TickTimes : public TObject {
+public:
+    std::vector<int64_t> at;
+    void Tick(TObject*) { at.push_back(platform::NowMicros()); }
+};
+
+std::unique_ptr<TTimer> TimerInto(TickTimes& times, uint32_t intervalMs) {
+    auto timer = std::make_unique<TTimer>(nullptr);
+    timer->SetEnabled(false);
+    timer->SetInterval(intervalMs);
+    timer->OnTimer = TNotifyEvent::Bind<&TickTimes::Tick>(&times);
+    return timer;
+}
+
+std::vector<int64_t> Grid(int64_t first, int64_t interval, int64_t last) {
+    std::vector<int64_t> points;
+    for (int64_t t = first; t <= last; t += interval) points.push_back(t);
+    return points;
+}
+
+TEST_F(TickSourceTest, TimersOfOneIntervalShareOneGridSoOneWakeServesThemAll) {
+    // Eight 1 ms timers enabled 125 us apart, as instances started one after
+    // another, and among them a 3 ms one, which has a grid of its own.
+    std::vector<TickTimes> times(9);
+    std::vector<std::unique_ptr<TTimer>> timers;
+    const int64_t start = platform::NowMicros();
+    const int wakesBefore = headless::WakeCount();
+    for (int i = 0; i < 9; ++i) {
+        timers.push_back(TimerInto(times[i], i == 4 ? 3 : 1));
+        if (i > 0) headless::AdvanceMicroseconds(125);
+        timers.back()->SetEnabled(true);
+    }
+    headless::AdvanceMicroseconds(100000 - 8 * 125);
+    const int64_t end = start + 100000;
+    EXPECT_EQ(times[0].at, Grid(start + 1000, 1000, end)) << "the first starts the grid";
+    for (int i = 1; i < 9; ++i) {
+        SCOPED_TRACE("timer " + std::to_string(i));
+        if (i == 4) EXPECT_EQ(times[i].at, Grid(start + 500 + 3000, 3000, end));
+        else EXPECT_EQ(times[i].at, Grid(start + 2000, 1000, end)) << "enabled at +" << 125 * i << " us";
+    }
+    EXPECT_EQ(headless::WakeCount() - wakesBefore, 100 + 33) << "one wake per grid point of each interval";
+}
+
+TEST_F(TickSourceTest, OnCoarseOrJitteredWakesEveryTickComesOnceAndInTheWakeAfterItsDueTime) {
+    struct TWakeCase {
+        const char* name;
+        headless::TWakeModel model;
+    };
+    for (const TWakeCase& c : {TWakeCase{"15.625 ms grid", {15625, 0}},
+                               TWakeCase{"1 ms grid, up to 0.5 ms late", {1000, 500}},
+                               TWakeCase{"15.625 ms grid, up to 5 ms late", {15625, 5000}}}) {
+        SCOPED_TRACE(c.name);
+        headless::SetWakeModel(c.model);
+        TickTimes times;
+        const std::unique_ptr<TTimer> timer = TimerInto(times, 1);
+        const int64_t start = platform::NowMicros();
+        timer->SetEnabled(true);
+        headless::AdvanceMicroseconds(10000000);
+        EXPECT_GE(times.at.size(), 9900u) << "990 ticks a second over 10 s";
+        // Tick k falls due k ms after the start: none early, none dropped, and
+        // none later than the longest wait for a wake.
+        for (size_t k = 0; k < times.at.size(); ++k) {
+            const int64_t lateness = times.at[k] - (start + 1000 * static_cast<int64_t>(k + 1));
+            if (lateness >= 0 && lateness < c.model.gridMicros + c.model.jitterMicros) continue;
+            ADD_FAILURE() << "tick " << k + 1 << " came " << lateness << " us after its due time";
+            break;
+        }
+    }
 }
 
 // A timer whose tick destroys it.
@@ -236,6 +321,36 @@ TEST_F(TickSourceTest, ATimerThatFailedStaysSilentWhenAnotherGetsTheWakeUp) {
     headless::AdvanceMilliseconds(2);
     EXPECT_EQ(log_->Take(), (Ticks{"later@4", "later@5"}));
     EXPECT_TRUE(failed.Enabled());
+}
+
+// The oscillator counts ticks, so on coarse wakes it gives the stream of
+// wakes on time, only later: where the triangle turns, one timer enables the
+// other inside a wake that comes up to 20 ms late, and no tick may be lost.
+class CoarseWakeTest : public PlugTest {};
+
+TEST_F(CoarseWakeTest, TheTriangleGivesTheSameStreamOnA15msGridAsOnWakesOnTime) {
+    std::vector<int32_t> streams[2];
+    const headless::TWakeModel models[2] = {{}, {15625, 4000}};
+    for (int run = 0; run < 2; ++run) {
+        headless::SetWakeModel(models[run]);
+        TTestPlug* plug = Make(host_, 3);
+        TSynthEditorForm& editor = *plug->Editor();
+        editor.ScrLFOSPD->Scroll(TScrollCode::Track, 13100);
+        for (TPoint p : {TPoint{120, 30}, TPoint{200, 20}}) {  // the triangle, start
+            editor.MouseMoveAt(0, p.X, p.Y);
+            editor.MouseDownAt(TMouseButton::mbLeft, ssLeft, p.X, p.Y);
+            editor.MouseUpAt(TMouseButton::mbLeft, 0, p.X, p.Y);
+        }
+        host_.ClearCalls();
+        headless::AdvanceMicroseconds(run == 0 ? 1000000 : 1020000);
+        for (const THostCall& call : host_.Calls())
+            if (call.kind == THostCall::Kind::NotifyParamChanged) streams[run].push_back(call.value);
+        Destroy(plug);
+    }
+    ASSERT_EQ(streams[0].size(), 834u) << "1000 ticks: 83 cycles of 12 ticks, 10 moves each, and 4 more";
+    ASSERT_GE(streams[1].size(), streams[0].size()) << "20 ms more made up for the last wake";
+    streams[1].resize(streams[0].size());
+    EXPECT_EQ(streams[1], streams[0]);
 }
 
 // Through the editor: start is a mouse handler, so the error ends it inside

@@ -2,6 +2,7 @@
 // pointer, capture, popup menus and a clock that advances only when told.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "toolkit/Menus.h"
@@ -37,8 +38,22 @@ void AdvanceMilliseconds(int milliseconds);
 // The thread was busy: the clock moves on by whole milliseconds and the tick
 // source wakes once, at the end.
 void AdvanceMillisecondsInOneWake(int milliseconds);
+// How the modelled platform wakes a tick source: at the due time itself, or
+// (gridMicros above 0) only on a grid of the clock, at the first point no
+// earlier than the due time, as a timer that fires on the system's clock
+// tick does; then up to jitterMicros later, at random.
+struct TWakeModel {
+    int64_t gridMicros = 0;
+    int64_t jitterMicros = 0;
+};
+void SetWakeModel(const TWakeModel& model);
+// Advances the clock, waking the tick source at each of its modelled wakes
+// on the way, with the clock at the wake's time.
+void AdvanceMicroseconds(int64_t micros);
 bool TickWakerArmed();
 int TickWakerCount();
+// Wakes the tick sources got since Reset.
+int WakeCount();
 // While false, arming a tick source fails as if the system had no timer left.
 void SetTimersAvailable(bool available);
 // While false, no tick source can be made, as if its window could not be.

@@ -2,6 +2,7 @@
 // model, and time moves only when a test says so.
 #include <algorithm>
 #include <map>
+#include <random>
 #include <vector>
 
 #include "toolkit/Control.h"
@@ -29,6 +30,9 @@ struct TState {
     bool timersAvailable = true;
     bool tickWindowsAvailable = true;
     std::vector<class THeadlessWaker*> wakers;
+    headless::TWakeModel wakeModel;
+    std::minstd_rand jitter;
+    int wakes = 0;
 };
 
 TState& State() {
@@ -85,6 +89,17 @@ private:
     TWindowHandle handle_;
 };
 
+// When the modelled platform wakes for a due time; never before now.
+int64_t ModelledWake(int64_t due) {
+    TState& state = State();
+    int64_t at = std::max(due, state.clock);
+    const int64_t grid = state.wakeModel.gridMicros;
+    if (grid > 0) at = (at + grid - 1) / grid * grid;
+    if (state.wakeModel.jitterMicros > 0)
+        at += std::uniform_int_distribution<int64_t>(0, state.wakeModel.jitterMicros)(state.jitter);
+    return at;
+}
+
 class THeadlessWaker : public platform::TTickWaker {
 public:
     THeadlessWaker(platform::TWakeCallback onWake, void* context) : onWake_(onWake), context_(context) {
@@ -99,14 +114,16 @@ public:
     void WakeAt(int64_t dueMicros) override {
         if (!holdsTimer_ && !State().timersAvailable) throw EOutOfResources("Not enough timers available");
         holdsTimer_ = armed_ = true;
-        due_ = dueMicros;
+        wakeAt_ = ModelledWake(dueMicros);
     }
     void Disarm() override { holdsTimer_ = armed_ = false; }
     bool Armed() const { return armed_; }
+    int64_t WakeTime() const { return wakeAt_; }
     void ClockMoved() {
-        if (!armed_ || State().clock < due_) return;
+        if (!armed_ || State().clock < wakeAt_) return;
         armed_ = false;
         const TModuleEntry entry;
+        ++State().wakes;
         onWake_(context_);
     }
 
@@ -115,7 +132,7 @@ private:
     void* context_;
     bool holdsTimer_ = false;
     bool armed_ = false;
-    int64_t due_ = 0;
+    int64_t wakeAt_ = 0;
 };
 
 }  // namespace
@@ -243,11 +260,28 @@ void AdvanceMilliseconds(int milliseconds) {
 
 void AdvanceMillisecondsInOneWake(int milliseconds) { MoveClock(int64_t{milliseconds} * 1000); }
 
+void SetWakeModel(const TWakeModel& model) { State().wakeModel = model; }
+
+void AdvanceMicroseconds(int64_t micros) {
+    const int64_t end = State().clock + micros;
+    for (;;) {
+        THeadlessWaker* next = nullptr;
+        for (THeadlessWaker* w : State().wakers)
+            if (w->Armed() && w->WakeTime() <= end && (next == nullptr || w->WakeTime() < next->WakeTime())) next = w;
+        if (next == nullptr) break;
+        State().clock = std::max(State().clock, next->WakeTime());
+        next->ClockMoved();
+    }
+    State().clock = end;
+}
+
 bool TickWakerArmed() {
     return std::any_of(State().wakers.begin(), State().wakers.end(), [](auto* w) { return w->Armed(); });
 }
 
 int TickWakerCount() { return static_cast<int>(State().wakers.size()); }
+
+int WakeCount() { return State().wakes; }
 
 void SetTimersAvailable(bool available) { State().timersAvailable = available; }
 
@@ -260,6 +294,9 @@ void Reset() {
     State().popups = 0;
     State().timersAvailable = true;
     State().tickWindowsAvailable = true;
+    State().wakeModel = {};
+    State().jitter.seed();
+    State().wakes = 0;
 }
 
 }  // namespace headless
