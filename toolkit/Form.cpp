@@ -20,7 +20,11 @@ void TForm::SetParentWindow(TWindowHandle window) {
     const bool recreate = HandleAllocated() && ((parentWindow_ == 0) != (window == 0));
     parentWindow_ = window;
     if (recreate) DestroyHandle();
-    else if (HandleAllocated()) Peer()->SetParentWindow(window);
+    else if (HandleAllocated() && !Peer()->SetParentWindow(window)) {
+        // Refused: none after all, and so a window of its own.
+        parentWindow_ = 0;
+        DestroyHandle();
+    }
 }
 
 void TForm::InsertControl(TControl* control) {
@@ -98,11 +102,14 @@ void TForm::DestroyHandle() {
 void TForm::HandleLost() {
     TWinControl::HandleLost();
     parentWindow_ = 0;
+    if (OnHandleLost) OnHandleLost(this);
 }
 
 void TForm::HandleCreated() {
     for (TControl* c : controls_)
         if (c->IsWindowed()) static_cast<TWinControl*>(c)->Handle();
+    if (parentWindow_ != 0 && !Peer()->SetParentWindow(parentWindow_)) parentWindow_ = 0;
+    SyncPeer();
 }
 
 void TForm::VisibleChanged() {

@@ -23,8 +23,12 @@ public:
 
     // The host window the form lives in, 0 for none. Moving between none and
     // a window re-creates the native window; between two windows re-parents it.
+    // A window that is gone, or that the system refuses as a parent, leaves
+    // the form with none.
     TWindowHandle ParentWindow() const { return parentWindow_; }
     void SetParentWindow(TWindowHandle window);
+    // The window system destroyed the form's window (the host's went first).
+    TNotifyEvent OnHandleLost;
 
     // Controls placed on the form, in creation (stacking) order.
     const std::vector<TControl*>& Controls() const { return controls_; }
@@ -54,7 +58,9 @@ public:
 protected:
     // Reads the layout resource into this form, binds the fields and runs OnCreate.
     void LoadLayout(const char* resourceName);
-    TWindowHandle ParentHandle() override { return parentWindow_; }
+    // Made without a parent, then moved into the host's window: its making
+    // sends that window, and its thread, nothing.
+    TWindowHandle ParentHandle() override { return 0; }
     void HandleCreated() override;
     void VisibleChanged() override;
 

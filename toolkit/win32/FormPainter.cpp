@@ -59,8 +59,10 @@ void PaintLabel(HDC dc, const TLabel& label, TColor ground) {
 
 }  // namespace
 
+void PaintGround(HDC dc, const TForm& form, const RECT& area) { Fill(dc, area, form.Color); }
+
 void PaintForm(HDC dc, const TForm& form, const RECT& area) {
-    Fill(dc, area, form.Color);
+    PaintGround(dc, form, area);
     for (const TControl* control : form.Controls()) {
         if (control->IsWindowed() || !control->Visible()) continue;
         if (auto* image = dynamic_cast<const TImage*>(control))
