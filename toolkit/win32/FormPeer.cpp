@@ -91,8 +91,10 @@ public:
     // Its end sends the host's window no notice: that window's thread may
     // not be answering.
     ~TFormPeer() override {
-        if (Window() != nullptr)
+        if (Window() != nullptr) {
             SetWindowLongA(Window(), GWL_EXSTYLE, GetWindowLongA(Window(), GWL_EXSTYLE) | WS_EX_NOPARENTNOTIFY);
+            LeaveQuietly();
+        }
         if (ground_ != nullptr) DeleteObject(ground_);
     }
 
@@ -105,18 +107,17 @@ public:
         // The style goes with the kind of parent: a child style before
         // entering a window, the popup style after leaving one.
         const LONG kinds = WS_CHILD | WS_POPUP | WS_CLIPSIBLINGS;
+        const UINT shown = LeaveQuietly() ? SWP_SHOWWINDOW : 0;
         const LONG before = GetWindowLongA(Window(), GWL_STYLE);
         const LONG style = (before & ~kinds) | StyleFor(parent);
         if (parent != 0) SetWindowLongA(Window(), GWL_STYLE, style);
-        if (!MoveUnder(Window(), ToHwnd(parent))) {
-            SetWindowLongA(Window(), GWL_STYLE, before);
-            return false;
-        }
-        if (parent == 0) SetWindowLongA(Window(), GWL_STYLE, style);
+        const bool moved = MoveUnder(Window(), ToHwnd(parent));
+        if (!moved) SetWindowLongA(Window(), GWL_STYLE, before);
+        else if (parent == 0) SetWindowLongA(Window(), GWL_STYLE, style);
         KeepLeftToRight(Window());
         SetWindowPos(Window(), nullptr, form_.Left, form_.Top, form_.Width, form_.Height,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
-        return true;
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_DEFERERASE | shown);
+        return moved;
     }
 
 private:
@@ -199,6 +200,17 @@ private:
         if (GetClipBox(dc, &clip) == ERROR) return {};
         IntersectRect(&clip, &clip, &client);
         return clip;
+    }
+
+    // Hides a window shown in a parent without having the parent erased at
+    // once, which would wait on the parent's thread: the parent erases where
+    // the form was when it next paints. True when it was shown there.
+    bool LeaveQuietly() {
+        if (!(GetWindowLongA(Window(), GWL_STYLE) & WS_VISIBLE) || GetAncestor(Window(), GA_PARENT) == GetDesktopWindow())
+            return false;
+        SetWindowPos(Window(), nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_DEFERERASE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
     }
 
     HBRUSH GroundBrush() {
