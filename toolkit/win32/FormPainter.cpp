@@ -59,10 +59,8 @@ void PaintLabel(HDC dc, const TLabel& label, TColor ground) {
 
 }  // namespace
 
-void PaintGround(HDC dc, const TForm& form, const RECT& area) { Fill(dc, area, form.Color); }
-
 void PaintForm(HDC dc, const TForm& form, const RECT& area) {
-    PaintGround(dc, form, area);
+    Fill(dc, area, form.Color);
     for (const TControl* control : form.Controls()) {
         if (control->IsWindowed() || !control->Visible()) continue;
         if (auto* image = dynamic_cast<const TImage*>(control))

@@ -10,7 +10,5 @@ namespace win32 {
 // Paints Area of the form's client area into Dc, whose origin is the
 // client's top-left corner.
 void PaintForm(HDC dc, const TForm& form, const RECT& area);
-// Only the form's colour, without the graphic controls on it.
-void PaintGround(HDC dc, const TForm& form, const RECT& area);
 
 }  // namespace win32

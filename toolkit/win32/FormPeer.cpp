@@ -130,8 +130,8 @@ private:
         case WM_ERASEBKGND:
             // Inside our own WM_PAINT, which paints all of it, nothing is
             // erased; asked by anyone else (a themed control wanting what
-            // lies below it), the ground is painted.
-            if (!painting_) PaintGround(reinterpret_cast<HDC>(wParam), form_, ClipOf(reinterpret_cast<HDC>(wParam)));
+            // lies below it), the form paints what it shows there.
+            if (!painting_) PaintArea(reinterpret_cast<HDC>(wParam), ClipOf(reinterpret_cast<HDC>(wParam)));
             result = 1;
             return true;
         case WM_PRINTCLIENT:
