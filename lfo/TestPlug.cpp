@@ -55,7 +55,6 @@ void TTestPlug::ShowEditor(TWindowHandle parent) {
     TForm& form = *EditorForm;
     form.OnHandleLost = TNotifyEvent::Bind<&TTestPlug::EditorWindowLost>(this);
     form.SetParentWindow(parent);
-    if (form.ParentWindow() != 0) form.Handle();  // made and moved into the parent, which may refuse it
     if (form.ParentWindow() != 0) form.Show();
     else form.Hide();
     EditorWindow = form.Handle();

@@ -108,8 +108,6 @@ void TForm::HandleLost() {
 void TForm::HandleCreated() {
     for (TControl* c : controls_)
         if (c->IsWindowed()) static_cast<TWinControl*>(c)->Handle();
-    if (parentWindow_ != 0 && !Peer()->SetParentWindow(parentWindow_)) parentWindow_ = 0;
-    SyncPeer();
 }
 
 void TForm::VisibleChanged() {

@@ -58,9 +58,7 @@ public:
 protected:
     // Reads the layout resource into this form, binds the fields and runs OnCreate.
     void LoadLayout(const char* resourceName);
-    // Made without a parent, then moved into the host's window: its making
-    // sends that window, and its thread, nothing.
-    TWindowHandle ParentHandle() override { return 0; }
+    TWindowHandle ParentHandle() override { return parentWindow_; }
     void HandleCreated() override;
     void VisibleChanged() override;
 

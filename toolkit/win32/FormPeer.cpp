@@ -19,11 +19,15 @@ DWORD StyleFor(TWindowHandle parent) {
     return WS_CLIPCHILDREN | (parent != 0 ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP);
 }
 
-// Made hidden: the model's first sync shows it once it is in its place.
+// The host's window hears nothing of the form, neither its making and end
+// nor clicks in it: those notices are sent, and would wait on the host
+// window's thread when that is busy.
 HWND MakeFormWindow(const TForm& form, TWindowHandle parent) {
     RegisterClassOnce(kFormClass, DefWindowProcA);
-    HWND hwnd = CreateWindowExA(WS_EX_NOINHERITLAYOUT, kFormClass, form.Name.c_str(), StyleFor(parent), form.Left,
-                                form.Top, form.Width, form.Height, ToHwnd(parent), nullptr, ModuleInstance(), nullptr);
+    const DWORD style = StyleFor(parent) | (form.Visible() ? WS_VISIBLE : 0);
+    HWND hwnd = CreateWindowExA(WS_EX_NOINHERITLAYOUT | WS_EX_NOPARENTNOTIFY, kFormClass, form.Name.c_str(), style,
+                                form.Left, form.Top, form.Width, form.Height, ToHwnd(parent), nullptr,
+                                ModuleInstance(), nullptr);
     if (hwnd != nullptr) KeepLeftToRight(hwnd);
     return hwnd;
 }
@@ -88,13 +92,8 @@ class TFormPeer final : public TPeerWindow {
 public:
     TFormPeer(TForm& form, TWindowHandle parent) : TPeerWindow(form, MakeFormWindow(form, parent)), form_(form) {}
 
-    // Its end sends the host's window no notice: that window's thread may
-    // not be answering.
     ~TFormPeer() override {
-        if (Window() != nullptr) {
-            SetWindowLongA(Window(), GWL_EXSTYLE, GetWindowLongA(Window(), GWL_EXSTYLE) | WS_EX_NOPARENTNOTIFY);
-            LeaveQuietly();
-        }
+        if (Window() != nullptr) LeaveQuietly();
         if (ground_ != nullptr) DeleteObject(ground_);
     }
 
@@ -202,11 +201,14 @@ private:
         return clip;
     }
 
-    // Hides a window shown in a parent without having the parent erased at
-    // once, which would wait on the parent's thread: the parent erases where
-    // the form was when it next paints. True when it was shown there.
+    // Hides a window shown in a parent of another thread without having the
+    // parent erased at once, which would wait on that thread: the parent
+    // erases where the form was when it next paints. True when it was
+    // hidden so.
     bool LeaveQuietly() {
-        if (!(GetWindowLongA(Window(), GWL_STYLE) & WS_VISIBLE) || GetAncestor(Window(), GA_PARENT) == GetDesktopWindow())
+        HWND parent = GetAncestor(Window(), GA_PARENT);
+        if (!(GetWindowLongA(Window(), GWL_STYLE) & WS_VISIBLE) || parent == GetDesktopWindow() ||
+            GetWindowThreadProcessId(parent, nullptr) == GetCurrentThreadId())
             return false;
         SetWindowPos(Window(), nullptr, 0, 0, 0, 0,
                      SWP_HIDEWINDOW | SWP_DEFERERASE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
