@@ -59,17 +59,19 @@ int32_t KESTRO_CALL TTestPlug::HostCommand(int32_t Command, int32_t, int32_t Val
     return 0;
 }
 
+// A parent that is no window, or that the system refuses, leaves the editor
+// hidden without one.
 void TTestPlug::ShowEditor(TWindowHandle parent) {
     TForm& form = *EditorForm;
-    if (parent != 0 && platform::IsWindow(parent)) {
-        form.SetParentWindow(parent);
-        form.Show();
-    } else {
-        form.Hide();
-        form.SetParentWindow(0);
-    }
+    form.OnHandleLost = TNotifyEvent::Bind<&TTestPlug::EditorWindowLost>(this);
+    form.SetParentWindow(parent);
+    if (form.ParentWindow() != 0) form.Show();
+    else form.Hide();
     EditorWindow = form.Handle();
 }
+
+// The host destroyed its window, and the editor's with it.
+void TTestPlug::EditorWindowLost(TObject*) { EditorWindow = 0; }
 
 void KESTRO_CALL TTestPlug::PersistState(IStream* Stream, int32_t Save) {
     Entered([&] {

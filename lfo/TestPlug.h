@@ -34,6 +34,7 @@ public:
 
 private:
     void ShowEditor(TWindowHandle parent);
+    void EditorWindowLost(TObject* Sender);
     void RestoreState(IStream* Stream);
     int32_t ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags);
     void SendControllerValue(int32_t Index, int32_t Value, const TTrackBar& control);

@@ -21,7 +21,11 @@ void TForm::SetParentWindow(TWindowHandle window) {
     const bool recreate = HandleAllocated() && ((parentWindow_ == 0) != (window == 0));
     parentWindow_ = window;
     if (recreate) DestroyHandle();
-    else if (HandleAllocated()) Peer()->SetParentWindow(window);
+    else if (HandleAllocated() && !Peer()->SetParentWindow(window)) {
+        // Refused: none after all, and so a window of its own.
+        parentWindow_ = 0;
+        DestroyHandle();
+    }
 }
 
 void TForm::InsertControl(TControl* control) {
@@ -99,6 +103,7 @@ void TForm::DestroyHandle() {
 void TForm::HandleLost() {
     TWinControl::HandleLost();
     parentWindow_ = 0;
+    if (OnHandleLost) OnHandleLost(this);
 }
 
 // The thread that makes the form's window serves its messages, so the

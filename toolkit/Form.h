@@ -23,8 +23,12 @@ public:
 
     // The host window the form lives in, 0 for none. Moving between none and
     // a window re-creates the native window; between two windows re-parents it.
+    // A window that is gone, or that the system refuses as a parent, leaves
+    // the form with none.
     TWindowHandle ParentWindow() const { return parentWindow_; }
     void SetParentWindow(TWindowHandle window);
+    // The window system destroyed the form's window (the host's went first).
+    TNotifyEvent OnHandleLost;
 
     // Controls placed on the form, in creation (stacking) order.
     const std::vector<TControl*>& Controls() const { return controls_; }

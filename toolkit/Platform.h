@@ -21,8 +21,10 @@ public:
     virtual TWindowHandle Handle() const = 0;
     // Brings the native window in line with the control's model state.
     virtual void Sync() = 0;
-    // Moves the window under another parent window, which is a window.
-    virtual void SetParentWindow(TWindowHandle parent) = 0;
+    // Moves the window under another parent window, which is a window, or
+    // under none. False when the system refuses that parent: the window
+    // stays where it was.
+    virtual bool SetParentWindow(TWindowHandle parent) = 0;
     // Repaints the given client area (forms).
     virtual void Invalidate(const TRect& area) = 0;
 };

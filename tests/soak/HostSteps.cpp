@@ -348,6 +348,7 @@ void TSoakWorld::DestroyHostWindow() {
     for (TInstance& i : live_) {
         if (i.parent != w) continue;
         i.parent = 0;
+        i.editorWindow = 0;  // the instance tells the host its editor's window is gone
         if (i.Editor().HandleAllocated() || i.Editor().ControllerBar->HandleAllocated())
             Fail(Tagged("the editor", i.tag), "its windows forgotten with the host's", "still holding them");
     }

@@ -190,6 +190,7 @@ TEST_F(ParameterTest, TheEditorComesBackAfterTheHostDestroysItsWindow) {
     plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(host));
     TTrackBar& bar = *plug->Editor()->ControllerBar;
     headless::DestroyHostWindow(host);
+    EXPECT_EQ(plug->EditorWindow, 0u) << "the dead window is not left for the host";
     EXPECT_FALSE(plug->EditorForm->HandleAllocated());
     EXPECT_FALSE(bar.HandleAllocated());
     EXPECT_EQ(headless::LiveWindowCount(), 0);
@@ -207,6 +208,23 @@ TEST_F(ParameterTest, AParentThatIsNoWindowLeavesTheEditorHiddenWithoutParent) {
     plug->HostCommand(CMD_ShowEditor, 0, 0x0BADF00D);
     EXPECT_FALSE(plug->EditorForm->Visible());
     EXPECT_EQ(headless::ParentOf(plug->EditorWindow), 0u);
+}
+
+// The system refuses a window inside the editor as its parent.
+TEST_F(ParameterTest, AParentTheSystemRefusesLeavesTheEditorHiddenWithoutParent) {
+    TTestPlug* plug = Make(host_, kTag);
+    const TWindowHandle host = headless::CreateHostWindow();
+    plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(host));
+    const TWindowHandle inside = plug->Editor()->ControllerBar->Handle();
+    plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(inside));
+    EXPECT_FALSE(plug->EditorForm->Visible());
+    EXPECT_EQ(plug->EditorForm->ParentWindow(), 0u);
+    EXPECT_EQ(headless::ParentOf(plug->EditorWindow), 0u);
+    EXPECT_FALSE(headless::IsWindowShown(plug->EditorWindow));
+    // A window it may go into afterwards still takes it.
+    plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(host));
+    EXPECT_EQ(headless::ParentOf(plug->EditorWindow), host);
+    EXPECT_TRUE(headless::IsWindowShown(plug->EditorWindow));
 }
 
 TEST_F(ParameterTest, Entry7ChangesNothing) {

@@ -82,7 +82,13 @@ public:
     }
     TWindowHandle Handle() const override { return handle_; }
     void Sync() override {}
-    void SetParentWindow(TWindowHandle parent) override { State().windows[handle_].parent = parent; }
+    // As the system does, a window is refused as a parent of its own ancestor.
+    bool SetParentWindow(TWindowHandle parent) override {
+        for (TWindowHandle up = parent; up != 0; up = headless::ParentOf(up))
+            if (up == handle_) return false;
+        State().windows[handle_].parent = parent;
+        return true;
+    }
     void Invalidate(const TRect&) override {}
 
 private:

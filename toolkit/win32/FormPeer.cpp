@@ -3,7 +3,9 @@
 #include <windowsx.h>
 
 #include "toolkit/Form.h"
+#include "toolkit/win32/Fonts.h"
 #include "toolkit/win32/FormPainter.h"
+#include "toolkit/win32/HostKeys.h"
 #include "toolkit/win32/PeerWindow.h"
 #include "toolkit/win32/Peers.h"
 
@@ -17,13 +19,22 @@ DWORD StyleFor(TWindowHandle parent) {
     return WS_CLIPCHILDREN | (parent != 0 ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP);
 }
 
+// The host's window hears nothing of the form, neither its making and end
+// nor clicks in it: those notices are sent, and would wait on the host
+// window's thread when that is busy.
 HWND MakeFormWindow(const TForm& form, TWindowHandle parent) {
     RegisterClassOnce(kFormClass, DefWindowProcA);
     const DWORD style = StyleFor(parent) | (form.Visible() ? WS_VISIBLE : 0);
-    HWND hwnd = CreateWindowExA(WS_EX_NOINHERITLAYOUT, kFormClass, form.Name.c_str(), style, form.Left, form.Top,
-                                form.Width, form.Height, ToHwnd(parent), nullptr, ModuleInstance(), nullptr);
+    HWND hwnd = CreateWindowExA(WS_EX_NOINHERITLAYOUT | WS_EX_NOPARENTNOTIFY, kFormClass, form.Name.c_str(), style,
+                                form.Left, form.Top, form.Width, form.Height, ToHwnd(parent), nullptr,
+                                ModuleInstance(), nullptr);
     if (hwnd != nullptr) KeepLeftToRight(hwnd);
     return hwnd;
+}
+
+TMouseButton ButtonOf(UINT message) {
+    if (message == WM_RBUTTONDOWN) return TMouseButton::mbRight;
+    return message == WM_MBUTTONDOWN ? TMouseButton::mbMiddle : TMouseButton::mbLeft;
 }
 
 TShiftState ShiftOf(WPARAM keys) {
@@ -81,30 +92,54 @@ class TFormPeer final : public TPeerWindow {
 public:
     TFormPeer(TForm& form, TWindowHandle parent) : TPeerWindow(form, MakeFormWindow(form, parent)), form_(form) {}
 
+    ~TFormPeer() override {
+        if (Window() != nullptr) LeaveQuietly();
+        if (ground_ != nullptr) DeleteObject(ground_);
+    }
+
     void Sync() override {
         SyncPlacement();
         InvalidateRect(Window(), nullptr, FALSE);
     }
 
-    void SetParentWindow(TWindowHandle parent) override {
+    bool SetParentWindow(TWindowHandle parent) override {
         // The style goes with the kind of parent: a child style before
         // entering a window, the popup style after leaving one.
         const LONG kinds = WS_CHILD | WS_POPUP | WS_CLIPSIBLINGS;
-        const LONG style = (GetWindowLongA(Window(), GWL_STYLE) & ~kinds) | StyleFor(parent);
+        const UINT shown = LeaveQuietly() ? SWP_SHOWWINDOW : 0;
+        const LONG before = GetWindowLongA(Window(), GWL_STYLE);
+        const LONG style = (before & ~kinds) | StyleFor(parent);
         if (parent != 0) SetWindowLongA(Window(), GWL_STYLE, style);
-        SetParent(Window(), ToHwnd(parent));
-        if (parent == 0) SetWindowLongA(Window(), GWL_STYLE, style);
+        const bool moved = MoveUnder(Window(), ToHwnd(parent));
+        if (!moved) SetWindowLongA(Window(), GWL_STYLE, before);
+        else if (parent == 0) SetWindowLongA(Window(), GWL_STYLE, style);
         KeepLeftToRight(Window());
         SetWindowPos(Window(), nullptr, form_.Left, form_.Top, form_.Width, form_.Height,
-                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+                     SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED | SWP_DEFERERASE | shown);
+        return moved;
     }
 
 private:
+    // The form uses no keys: they are all the host's.
+    bool OwnsKey(WPARAM) const override { return false; }
+
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override {
         const int x = GET_X_LPARAM(lParam), y = GET_Y_LPARAM(lParam);
         switch (message) {
         case WM_ERASEBKGND:
-            result = 1;  // WM_PAINT paints all of it
+            // Inside our own WM_PAINT, which paints all of it, nothing is
+            // erased; asked by anyone else (a themed control wanting what
+            // lies below it), the form paints what it shows there.
+            if (!painting_) PaintArea(reinterpret_cast<HDC>(wParam), ClipOf(reinterpret_cast<HDC>(wParam)));
+            result = 1;
+            return true;
+        case WM_PRINTCLIENT:
+            PaintArea(reinterpret_cast<HDC>(wParam), ClipOf(reinterpret_cast<HDC>(wParam)));
+            return true;
+        case WM_CTLCOLORSTATIC:
+            // The track bar's ground is the form's.
+            SetBkColor(reinterpret_cast<HDC>(wParam), ColorRefOf(form_.Color));
+            result = reinterpret_cast<LRESULT>(GroundBrush());
             return true;
         case WM_PAINT:
             Paint();
@@ -113,13 +148,11 @@ private:
             form_.MouseMoveAt(ShiftOf(wParam), x, y);
             return true;
         case WM_LBUTTONDOWN:
-            form_.MouseDownAt(TMouseButton::mbLeft, ShiftOf(wParam), x, y);
-            return true;
         case WM_RBUTTONDOWN:
-            form_.MouseDownAt(TMouseButton::mbRight, ShiftOf(wParam), x, y);
-            return true;
         case WM_MBUTTONDOWN:
-            form_.MouseDownAt(TMouseButton::mbMiddle, ShiftOf(wParam), x, y);
+            // A picture takes no keys: the host has them back.
+            GiveFocusBack(Window());
+            form_.MouseDownAt(ButtonOf(message), ShiftOf(wParam), x, y);
             return true;
         case WM_LBUTTONUP:
             form_.MouseUpAt(TMouseButton::mbLeft, ShiftOf(wParam), x, y);
@@ -145,14 +178,49 @@ private:
     }
 
     void Paint() {
+        painting_ = true;
         TPaintScope paint(Window());
-        const RECT& area = paint.Area();
+        painting_ = false;
+        PaintArea(paint.Dc(), paint.Area());
+    }
+
+    // Painted off screen first, so a picture swap never flickers.
+    void PaintArea(HDC dc, const RECT& area) {
         const int width = area.right - area.left, height = area.bottom - area.top;
         if (width <= 0 || height <= 0) return;
-        // Painted off screen first, so a picture swap never flickers.
-        TOffscreen offscreen(paint.Dc(), area);
+        TOffscreen offscreen(dc, area);
         PaintForm(offscreen.Dc(), form_, area);
-        BitBlt(paint.Dc(), area.left, area.top, width, height, offscreen.Dc(), area.left, area.top, SRCCOPY);
+        BitBlt(dc, area.left, area.top, width, height, offscreen.Dc(), area.left, area.top, SRCCOPY);
+    }
+
+    // What a DC handed to us may be drawn on, within the client area.
+    RECT ClipOf(HDC dc) const {
+        RECT clip = {}, client = {0, 0, form_.Width, form_.Height};
+        if (GetClipBox(dc, &clip) == ERROR) return {};
+        IntersectRect(&clip, &clip, &client);
+        return clip;
+    }
+
+    // Hides a window shown in a parent of another thread without having the
+    // parent erased at once, which would wait on that thread: the parent
+    // erases where the form was when it next paints. True when it was
+    // hidden so.
+    bool LeaveQuietly() {
+        HWND parent = GetAncestor(Window(), GA_PARENT);
+        if (!(GetWindowLongA(Window(), GWL_STYLE) & WS_VISIBLE) || parent == GetDesktopWindow() ||
+            GetWindowThreadProcessId(parent, nullptr) == GetCurrentThreadId())
+            return false;
+        SetWindowPos(Window(), nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_DEFERERASE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        return true;
+    }
+
+    HBRUSH GroundBrush() {
+        if (ground_ != nullptr && groundColor_ == form_.Color) return ground_;
+        if (ground_ != nullptr) DeleteObject(ground_);
+        ground_ = CreateSolidBrush(ColorRefOf(form_.Color));
+        groundColor_ = form_.Color;
+        return ground_;
     }
 
     // Handled here, so the context menu request that the default handling
@@ -184,6 +252,9 @@ private:
     }
 
     TForm& form_;
+    bool painting_ = false;  // inside BeginPaint
+    HBRUSH ground_ = nullptr;
+    TColor groundColor_ = 0;
 };
 
 }  // namespace

@@ -1,45 +1,44 @@
 #include "toolkit/win32/PeerWindow.h"
 
 #include <stdexcept>
+#include <unordered_map>
 
 #include "toolkit/ModuleEntry.h"
+#include "toolkit/win32/HostKeys.h"
 
 namespace win32 {
 
-// The window's procedure is replaced, and the peer kept in its user data.
-// Not the common controls' subclass chain: under Wine it looks its data up
-// in the window's properties, a round trip to the server for every message
-// (some 170 us here, where a replaced procedure costs under 1 us).
+// The window's procedure is replaced, and the peer found in a table of our
+// own. Not the common controls' subclass chain: under Wine it looks its data
+// up in the window's properties, a round trip to the server for every
+// message (some 170 us here, where a replaced procedure costs under 1 us).
+// Nor the window's user data: reading it is a call per message, and a host
+// that hooks the window may use it too. The table is asked for every
+// message and costs no call to the window system.
 namespace {
 
-LONG_PTR GetLong(HWND hwnd, bool unicode, int index) {
-    return unicode ? GetWindowLongPtrW(hwnd, index) : GetWindowLongPtrA(hwnd, index);
-}
+std::unordered_map<HWND, TPeerWindow*> peers;
 
-LONG_PTR SetLong(HWND hwnd, bool unicode, int index, LONG_PTR value) {
-    return unicode ? SetWindowLongPtrW(hwnd, index, value) : SetWindowLongPtrA(hwnd, index, value);
-}
+bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
 }  // namespace
 
 TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd) : control_(control), hwnd_(hwnd) {
     if (hwnd_ == nullptr) throw std::runtime_error("the window system could not make a window");
     unicode_ = IsWindowUnicode(hwnd_) != FALSE;
-    SetLong(hwnd_, unicode_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    previous_ = reinterpret_cast<WNDPROC>(SetLong(hwnd_, unicode_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Hook)));
+    peers[hwnd_] = this;
+    const auto procedure = reinterpret_cast<LONG_PTR>(Procedure);
+    previous_ = reinterpret_cast<WNDPROC>(unicode_ ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, procedure)
+                                                   : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, procedure));
 }
 
+// Our procedure stays in the chain to the end: whatever a host hooked on top
+// still reaches the window's own procedure through it.
 TPeerWindow::~TPeerWindow() {
     if (hwnd_ == nullptr) return;
-    // Unhooked first, so that the destruction is not taken for a loss.
-    Unhook();
+    ending_ = true;
     DestroyWindow(hwnd_);
-}
-
-void TPeerWindow::Unhook() {
-    if (GetLong(hwnd_, unicode_, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(Hook))
-        SetLong(hwnd_, unicode_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(previous_));
-    SetLong(hwnd_, unicode_, GWLP_USERDATA, 0);
+    peers.erase(hwnd_);  // also when a host's hook kept WM_NCDESTROY from us
 }
 
 LRESULT TPeerWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -48,13 +47,11 @@ LRESULT TPeerWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) co
 }
 
 TPeerWindow* TPeerWindow::FromWindow(HWND hwnd) {
-    if (hwnd == nullptr) return nullptr;
-    const bool unicode = IsWindowUnicode(hwnd) != FALSE;
-    if (GetLong(hwnd, unicode, GWLP_WNDPROC) != reinterpret_cast<LONG_PTR>(Hook)) return nullptr;
-    return reinterpret_cast<TPeerWindow*>(GetLong(hwnd, unicode, GWLP_USERDATA));
+    const auto found = peers.find(hwnd);
+    return found == peers.end() ? nullptr : found->second;
 }
 
-void TPeerWindow::SetParentWindow(TWindowHandle parent) { SetParent(hwnd_, ToHwnd(parent)); }
+bool TPeerWindow::SetParentWindow(TWindowHandle parent) { return MoveUnder(hwnd_, ToHwnd(parent)); }
 
 void TPeerWindow::Invalidate(const TRect& area) {
     const RECT rect = {area.Left, area.Top, area.Right, area.Bottom};
@@ -66,6 +63,16 @@ void TPeerWindow::ReportScroll(int code) {
 }
 
 bool TPeerWindow::OnMessage(UINT, WPARAM, LPARAM, LRESULT&) { return false; }
+
+bool TPeerWindow::OwnsKey(WPARAM key) const {
+    switch (key) {
+    case VK_LEFT: case VK_RIGHT: case VK_UP: case VK_DOWN:
+    case VK_PRIOR: case VK_NEXT: case VK_HOME: case VK_END:
+        return true;
+    default:
+        return false;
+    }
+}
 
 namespace {
 
@@ -98,43 +105,53 @@ bool TPeerWindow::SyncPlacement() {
     return moved;
 }
 
-void TPeerWindow::WindowGone() {
-    hwnd_ = nullptr;
-    control_.HandleLost();  // deletes this peer
-}
-
-LRESULT CALLBACK TPeerWindow::Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* peer = FromWindow(hwnd);
-    if (peer == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not reached: unhooked first
+LRESULT CALLBACK TPeerWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    TPeerWindow* peer = FromWindow(hwnd);
+    if (peer == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not reached: listed to its end
     return Guarded(0, [&] {
         const TModuleEntry entry;
-        return Dispatch(peer, message, wParam, lParam);
+        return peer->Deliver(message, wParam, lParam);
     });
 }
 
 // The peer may be gone once the model has seen the message.
-LRESULT TPeerWindow::Dispatch(TPeerWindow* peer, UINT message, WPARAM wParam, LPARAM lParam) {
+LRESULT TPeerWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kRunOnWindowThread) {
         RunWindowThreadJob(lParam);
         return 0;
     }
-    if (message == WM_NCDESTROY) {
-        const LRESULT result = peer->CallPrevious(message, wParam, lParam);
-        peer->Unhook();
-        Guarded(0, [&] {
-            peer->WindowGone();
-            return 0;
-        });
-        return result;
+    if (message == WM_NCDESTROY) return WindowEnds(wParam, lParam);
+    if (ending_) return CallPrevious(message, wParam, lParam);
+    if (message == WM_SETFOCUS) FocusTaken(reinterpret_cast<HWND>(wParam));
+    if (IsKeyMessage(message)) {
+        const bool owned = (message == WM_KEYDOWN || message == WM_KEYUP) && OwnsKey(wParam);
+        if (!owned && HandKeyToHost(hwnd_, message, wParam, lParam)) return 0;
     }
     LRESULT result = 0;
     bool handled = true;
     try {
-        handled = peer->OnMessage(message, wParam, lParam, result);
+        handled = OnMessage(message, wParam, lParam, result);
     } catch (...) {
         return 0;
     }
-    return handled ? result : peer->CallPrevious(message, wParam, lParam);
+    return handled ? result : CallPrevious(message, wParam, lParam);
+}
+
+LRESULT TPeerWindow::WindowEnds(WPARAM wParam, LPARAM lParam) {
+    const LRESULT result = CallPrevious(WM_NCDESTROY, wParam, lParam);
+    peers.erase(hwnd_);
+    if (ending_) return result;
+    hwnd_ = nullptr;
+    return Guarded(result, [&] {
+        control_.HandleLost();  // deletes this peer
+        return result;
+    });
+}
+
+bool MoveUnder(HWND hwnd, HWND parent) {
+    // The previous parent comes back, the desktop for a window that had none.
+    SetLastError(ERROR_SUCCESS);
+    return SetParent(hwnd, parent) != nullptr || GetLastError() == ERROR_SUCCESS;
 }
 
 void KeepLeftToRight(HWND hwnd) {

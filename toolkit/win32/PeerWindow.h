@@ -1,6 +1,8 @@
-// The part every native window of ours shares: it is hooked so that the
-// window system's messages reach the peer, and it tells the model when the
-// system destroys the window without being asked.
+// The part every native window of ours shares: its procedure is replaced so
+// that the window system's messages reach the peer, and it tells the model
+// when the system destroys the window without being asked. Hosts may hook
+// the window on top of us and unhook in any order: the peer is found by its
+// window, never by whose procedure is first.
 #pragma once
 
 #include <windows.h>
@@ -13,10 +15,10 @@ namespace win32 {
 class TPeerWindow : public platform::TWindowPeer {
 public:
     TWindowHandle Handle() const final { return ToHandle(hwnd_); }
-    void SetParentWindow(TWindowHandle parent) override;
+    bool SetParentWindow(TWindowHandle parent) override;
     void Invalidate(const TRect& area) final;
 
-    // The peer behind one of our windows, or null.
+    // The peer behind one of our windows, or null. Asks the window system nothing.
     static TPeerWindow* FromWindow(HWND hwnd);
     TWinControl& Control() const { return control_; }
     // The parent passes on what the window reported with WM_HSCROLL; a
@@ -35,6 +37,9 @@ protected:
     // deleted this peer by the time the call returns.
     virtual bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result);
     virtual void Scrolled(int code) { (void)code; }
+    // Whether a key belongs to the window; every other key goes to the host.
+    // A native bar keeps the keys that move it.
+    virtual bool OwnsKey(WPARAM key) const;
     // Bounds, visibility and enabled state of the control, where they differ
     // from what the window was last given; true when the bounds changed.
     bool SyncPlacement();
@@ -52,17 +57,17 @@ protected:
     };
 
 private:
-    static LRESULT CALLBACK Hook(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
-    static LRESULT Dispatch(TPeerWindow* peer, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    LRESULT Deliver(UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const;
-    void Unhook();
-    void WindowGone();
+    LRESULT WindowEnds(WPARAM wParam, LPARAM lParam);
 
     TWinControl& control_;
     HWND hwnd_;
     bool unicode_ = false;  // the window's own procedure takes wide messages
     WNDPROC previous_ = nullptr;
     bool mirroring_ = false;
+    bool ending_ = false;  // our own DestroyWindow is under way
     // What the window holds of the control's placement, read once and then
     // kept, as only the peer changes it.
     struct TPlacement {
@@ -77,6 +82,9 @@ private:
 // RunWindowThreadJob runs it and frees what LParam points to.
 constexpr UINT kRunOnWindowThread = WM_APP + 2;
 void RunWindowThreadJob(LPARAM message);
+
+// SetParent; false when the system refuses the parent.
+bool MoveUnder(HWND hwnd, HWND parent);
 
 // Clears the mirrored layout a child window inherits from a right-to-left
 // parent: our windows are placed in pixels, from the left.

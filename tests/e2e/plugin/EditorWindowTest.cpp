@@ -1,5 +1,8 @@
 // The editor's window as CMD_ShowEditor places it in the host's windows:
 // parent, size, visibility, re-creation, and a host window that dies.
+#include <cstdio>
+#include <functional>
+
 #include "PictureFile.h"
 #include "PlugInHost.h"
 #include "sdk/Def.h"
@@ -76,6 +79,7 @@ TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
     DestroyWindow(doomed);
     Pump();
     ASSERT_FALSE(IsWindow(lost));
+    EXPECT_EQ(Editor(), nullptr) << "EditorWindow goes with it";
 
     // The dead handle again, then a live window: neither crashes, and the
     // editor ends up in the live one with windows of its own.
@@ -90,6 +94,81 @@ TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
     EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStart", 188, 8}));
     MoveTo(Editor(), 200, 20);
     EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStartMover", 188, 8}));
+}
+
+// A host window of another thread that answers nothing until let go: the
+// host's worker is busy.
+class TBusyThreadWindow {
+public:
+    static constexpr DWORD kBusyMs = 5000;
+
+    TBusyThreadWindow()
+        : made_(CreateEventA(nullptr, TRUE, FALSE, nullptr)), release_(CreateEventA(nullptr, TRUE, FALSE, nullptr)) {
+        thread_ = CreateThread(nullptr, 0, Run, this, 0, nullptr);
+        WaitForSingleObject(made_, INFINITE);
+    }
+    // Let go, and pumped for until it has ended its window and itself.
+    ~TBusyThreadWindow() {
+        SetEvent(release_);
+        while (MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) Pump();
+        for (HANDLE h : {thread_, made_, release_}) CloseHandle(h);
+    }
+    TBusyThreadWindow(const TBusyThreadWindow&) = delete;
+    TBusyThreadWindow& operator=(const TBusyThreadWindow&) = delete;
+
+    HWND Window() const { return window_; }
+
+private:
+    static DWORD WINAPI Run(void* self) {
+        auto* busy = static_cast<TBusyThreadWindow*>(self);
+        busy->window_ = MakeHostWindow(460, 40);
+        SetEvent(busy->made_);
+        WaitForSingleObject(busy->release_, kBusyMs);
+        Pump();
+        DestroyWindow(busy->window_);
+        Pump();
+        return 0;
+    }
+
+    HANDLE made_, release_, thread_ = nullptr;
+    HWND window_ = nullptr;
+};
+
+DWORD MillisecondsFor(const std::function<void()>& work) {
+    const DWORD start = GetTickCount();
+    work();
+    return GetTickCount() - start;
+}
+
+TEST_F(EditorWindow, AHostWindowOfABusyThreadHoldsNothingUp) {
+    TBusyThreadWindow busy;
+    const int32_t window = HandleValue(busy.Window());
+    const DWORD in = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
+    EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
+    const DWORD out = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0); });
+    EXPECT_TRUE(HiddenWithoutParent(Editor()));
+    const DWORD again = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
+    EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
+    const DWORD across = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(host_)), 0); });
+    EXPECT_TRUE(ShownInside(Editor(), host_));
+    const DWORD back = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
+    EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
+    // Waiting on the busy thread would take its whole busy time.
+    std::printf("shown in %lu ms, hidden in %lu ms, shown again in %lu ms, moved out in %lu ms, back in %lu ms\n", in,
+                out, again, across, back);
+    for (DWORD ms : {in, out, again, across, back}) EXPECT_LT(ms, TBusyThreadWindow::kBusyMs / 2);
+    plug_->HostCommand(CMD_ShowEditor, 0, 0);
+}
+
+TEST_F(EditorWindow, AParentTheSystemRefusesLeavesTheEditorHiddenWithoutParent) {
+    ShowEditorIn(host_);
+    // The editor's own bar cannot take it.
+    const HWND inside = ChildOfClass(Editor(), "msctls_trackbar32");
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(inside)), 0);
+    Pump();
+    EXPECT_TRUE(HiddenWithoutParent(Editor()));
+    ShowEditorIn(host_);
+    EXPECT_TRUE(ShownInside(Editor(), host_));
 }
 
 }  // namespace

@@ -100,7 +100,13 @@ COLORREF PixelOf(const TPicture& picture, int x, int y) {
     return RGB(bgr[2], bgr[1], bgr[0]);
 }
 
-void Keep(const TPicture& picture, const std::string& name) { WritePng(name + ".png", picture); }
+void Keep(const TPicture& picture, const std::string& name) {
+    WritePng(name + (AsksForCommonControls6() ? "-v6" : "") + ".png", picture);
+}
+
+bool AsksForCommonControls6() {
+    return FindResourceA(nullptr, MAKEINTRESOURCEA(1), MAKEINTRESOURCEA(24)) != nullptr;  // RT_MANIFEST, id 1
+}
 
 void EditorInHost::SetUp() {
     module_.emplace(KESTRO_MODULE_PATH);

@@ -48,8 +48,13 @@ std::string ClassOf(HWND window);
 // What a window shows on screen now, painted up to date first.
 TPicture ScreenPicture(HWND window);
 COLORREF PixelOf(const TPicture& picture, int x, int y);
-// Keeps the picture in the working folder, to be looked at.
+// Keeps the picture in the working folder, to be looked at; a host of
+// version 6 of the common controls keeps it under a name of its own.
 void Keep(const TPicture& picture, const std::string& name);
+
+// Whether this program carries the manifest that asks for version 6 of the
+// common controls.
+bool AsksForCommonControls6();
 
 inline int32_t HandleValue(HWND window) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)); }
 
