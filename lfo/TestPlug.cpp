@@ -108,6 +108,7 @@ void KESTRO_CALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, c
     });
 }
 
+// Every tick's move comes this way, so its pieces are one body here.
 [[gnu::flatten]] int32_t KESTRO_CALL TTestPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
     return Entered(Value, [&] { return ApplyParamRequest(Index, Value, Flags); });

@@ -84,10 +84,10 @@ public:
     TNotifyEvent SavedOnHint;
     std::string HostText;
 
+    // "0%" to "100%": the hint of every move inside a control's own range.
     using TPercentTexts = std::array<std::array<char, 5>, 101>;
 
 private:
-    // The hint of every move of a control's own range: "0%" to "100%".
     static const TPercentTexts PercentTexts;
     [[gnu::noinline]] void ShowOtherPercent(int32_t Percent);
     TNotifyEvent MyHintHandler();
