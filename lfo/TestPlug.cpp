@@ -25,23 +25,30 @@ const TKestroPlugInfo PlugInfoRecord = {
     1, "Zantrel LFO Internal Controller", "ZnLFO IC", 0x40, kParameterCount, 0, 1, {},
 };
 
+namespace {
+
+// Any other offset: a host's own range or a value outside it.
+[[gnu::noinline]] int32_t ControllerValueAnyOffset(int32_t offset, int32_t span) {
+    const double cv = std::nearbyint(static_cast<double>(offset) / span * 65536.0);
+    // Out of the 32-bit range the processor's own conversion gives 0x80000000.
+    if (!(cv >= -2147483648.0 && cv < 2147483648.0)) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(cv);
+}
+
+}  // namespace
+
 int32_t ControllerValue(int32_t Value, int32_t Min, int32_t Max) {
     const int32_t offset = Sub32(Value, Min);
     const int32_t span = static_cast<int32_t>(static_cast<uint32_t>(Sub32(Max, Min)) + 1u);
     // A position inside a range, as every move of the bar is: exact in 32
     // bits, with no floating point on the road of every tick.
-    if (offset >= 0 && offset < span && offset < 65536) {
-        const uint32_t scaled = static_cast<uint32_t>(offset) << 16;
-        const auto divisor = static_cast<uint32_t>(span);
-        uint32_t q = scaled / divisor;
-        const uint32_t twice = (scaled % divisor) * 2;
-        if (twice > divisor || (twice == divisor && (q & 1u) != 0)) ++q;
-        return static_cast<int32_t>(q);
-    }
-    const double cv = std::nearbyint(static_cast<double>(offset) / span * 65536.0);
-    // Out of the 32-bit range the processor's own conversion gives 0x80000000.
-    if (!(cv >= -2147483648.0 && cv < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(cv);
+    if (offset < 0 || offset >= span || offset >= 65536) return ControllerValueAnyOffset(offset, span);
+    const uint32_t scaled = static_cast<uint32_t>(offset) << 16;
+    const auto divisor = static_cast<uint32_t>(span);
+    uint32_t q = scaled / divisor;
+    const uint32_t twice = (scaled % divisor) * 2;
+    if (twice > divisor || (twice == divisor && (q & 1u) != 0)) ++q;
+    return static_cast<int32_t>(q);
 }
 
 TTestPlug::TTestPlug(int32_t Tag, TKestroPlugHost* AHost) : TVclKestroPlug(Tag, AHost) {
@@ -103,7 +110,8 @@ void KESTRO_CALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, c
     });
 }
 
-int32_t KESTRO_CALL TTestPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
+// Every tick's move comes this way, so its pieces are one body here.
+[[gnu::flatten]] int32_t KESTRO_CALL TTestPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
     return Entered(Value, [&] { return ApplyParamRequest(Index, Value, Flags); });
 }

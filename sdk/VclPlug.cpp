@@ -100,32 +100,26 @@ void TVclKestroPlug::ApplyAllParams() {
 namespace {
 
 // "0%" to "100%", made once: the hint of every move is one of them.
-struct TPercentTexts {
-    char text[101][5];
-    constexpr TPercentTexts() : text() {
-        for (int p = 0; p <= 100; ++p) {
-            int at = 0;
-            if (p >= 100) text[p][at++] = static_cast<char>('0' + p / 100);
-            if (p >= 10) text[p][at++] = static_cast<char>('0' + p / 10 % 10);
-            text[p][at++] = static_cast<char>('0' + p % 10);
-            text[p][at] = '%';
-        }
+constexpr TVclKestroPlug::TPercentTexts MakePercentTexts() {
+    TVclKestroPlug::TPercentTexts texts{};
+    for (int p = 0; p <= 100; ++p) {
+        int at = 0;
+        if (p >= 100) texts[p][at++] = static_cast<char>('0' + p / 100);
+        if (p >= 10) texts[p][at++] = static_cast<char>('0' + p / 10 % 10);
+        texts[p][at++] = static_cast<char>('0' + p % 10);
+        texts[p][at] = '%';
     }
-};
-constexpr TPercentTexts kPercentTexts;
+    return texts;
+}
 
 }  // namespace
 
-void TVclKestroPlug::ShowPercentHint(int32_t Value, int32_t Range) {
-    const auto product = static_cast<int32_t>(static_cast<uint32_t>(Value) * 100u);  // wraps
-    const int32_t percent = product / Range;
-    if (percent >= 0 && percent <= 100) {
-        ShowHintText(kPercentTexts.text[percent]);
-        return;
-    }
-    // On the stack: any other value of a host's own range.
+constinit const TVclKestroPlug::TPercentTexts TVclKestroPlug::PercentTexts = MakePercentTexts();
+
+// On the stack: any other value of a host's own range.
+void TVclKestroPlug::ShowOtherPercent(int32_t Percent) {
     char text[16];
-    char* end = std::to_chars(text, text + sizeof(text) - 2, percent).ptr;
+    char* end = std::to_chars(text, text + sizeof(text) - 2, Percent).ptr;
     end[0] = '%';
     end[1] = '\0';
     ShowHintText(text);

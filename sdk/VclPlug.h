@@ -3,6 +3,7 @@
 // and the services every such plugin needs.
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <string>
 
@@ -70,7 +71,11 @@ public:
     // Stores every parameter again and moves its control, through the table.
     void ApplyAllParams();
     // Shows Value * 100 / Range, truncated, followed by "%".
-    void ShowPercentHint(int32_t Value, int32_t Range);
+    void ShowPercentHint(int32_t Value, int32_t Range) {
+        const int32_t percent = static_cast<int32_t>(static_cast<uint32_t>(Value) * 100u) / Range;  // wraps
+        if (percent >= 0 && percent <= 100) ShowHintText(PercentTexts[percent].data());
+        else ShowOtherPercent(percent);
+    }
     // Replaces Menu's items after the first KeepCount with the host's entries.
     void FillParamMenu(TMenuItem* Menu, int32_t ParamIndex, int32_t KeepCount, TNotifyEvent ClickHandler);
 
@@ -79,7 +84,12 @@ public:
     TNotifyEvent SavedOnHint;
     std::string HostText;
 
+    // "0%" to "100%": the hint of every move inside a control's own range.
+    using TPercentTexts = std::array<std::array<char, 5>, 101>;
+
 private:
+    static const TPercentTexts PercentTexts;
+    [[gnu::noinline]] void ShowOtherPercent(int32_t Percent);
     TNotifyEvent MyHintHandler();
     void LeaveHintChain();
     void End();

@@ -131,7 +131,3 @@ bool TWinControl::SetProperty(const std::string& name, const TPropValue& value) 
 }
 
 TWindowHandle TWinControl::ParentHandle() { return Parent() != nullptr ? Parent()->Handle() : 0; }
-
-void TWinControl::SyncPeer() {
-    if (peer_ != nullptr) peer_->Sync();
-}

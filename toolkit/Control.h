@@ -86,7 +86,9 @@ protected:
     // The window the native window goes under.
     virtual TWindowHandle ParentHandle();
     // Tells the native window, if any, that the model changed.
-    void SyncPeer();
+    void SyncPeer() {
+        if (peer_ != nullptr) peer_->Sync();
+    }
     platform::TWindowPeer* Peer() const { return peer_.get(); }
     void VisibleChanged() override { SyncPeer(); }
     void BoundsChanged() override { SyncPeer(); }

@@ -8,17 +8,28 @@
 
 #include <functional>
 
-struct TThreadRecord;
+#include "toolkit/ThreadRecord.h"
 
 class TModuleEntry {
 public:
-    TModuleEntry();  // may throw std::bad_alloc, on a thread's first entry
-    // The outermost one runs the work that waited for it.
-    ~TModuleEntry();
+    // May throw std::bad_alloc, on a thread's first entry.
+    TModuleEntry() : thread_(ThisThread()) { ++thread_.moduleDepth; }
+    // Every host call and message ends one, so only the outermost one with
+    // work waiting, or with nothing of the thread's left to keep, leaves
+    // the inline path.
+    ~TModuleEntry() {
+        if (thread_.moduleDepth > 1 || (thread_.afterLeaving.empty() && thread_.ticks != nullptr)) {
+            --thread_.moduleDepth;
+            return;
+        }
+        LeaveModule(thread_);
+    }
     TModuleEntry(const TModuleEntry&) = delete;
     TModuleEntry& operator=(const TModuleEntry&) = delete;
 
 private:
+    // The outermost one runs the work that waited for it and tidies the thread.
+    static void LeaveModule(TThreadRecord& thread);
     TThreadRecord& thread_;
 };
 

@@ -21,21 +21,9 @@ void TTrackBar::SetRange(int min, int max) {
     if (position_ != before) Changed();
 }
 
-void TTrackBar::SetPosition(int position) {
-    position = Clamp(position, min_, max_);
-    if (position == position_) return;
-    position_ = position;
-    SyncPeer();
-    Changed();
-}
-
 void TTrackBar::UserMoved(int position) {
     position_ = position;
     Changed();
-}
-
-void TTrackBar::Changed() {
-    if (!Loading() && OnChange) OnChange(this);
 }
 
 bool TTrackBar::SetProperty(const std::string& name, const TPropValue& value) {

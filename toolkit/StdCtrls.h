@@ -1,6 +1,8 @@
 // The native track bar and scroll bar.
 #pragma once
 
+#include <algorithm>
+
 #include "toolkit/Control.h"
 
 class TTrackBar : public TWinControl {
@@ -12,7 +14,14 @@ public:
     int Position() const { return position_; }
     void SetRange(int min, int max);
     // Clamps into Min..Max; fires OnChange only when the position changes.
-    void SetPosition(int position);
+    // Inline: every tick of the oscillator comes this way.
+    void SetPosition(int position) {
+        position = std::max(min_, std::min(position, max_));
+        if (position == position_) return;
+        position_ = position;
+        SyncPeer();
+        Changed();
+    }
     // The native control reports a user move: taken as is, OnChange always fires.
     void UserMoved(int position);
 
@@ -23,7 +32,9 @@ public:
     bool SetProperty(const std::string& name, const TPropValue& value) override;
 
 private:
-    void Changed();
+    void Changed() {
+        if (!Loading() && OnChange) OnChange(this);
+    }
     int min_ = 0, max_ = 10, position_ = 0;
 };
 

@@ -1,15 +1,8 @@
 #include "toolkit/ThreadRecord.h"
 
-#include "toolkit/Platform.h"
-
-TThreadRecord* ThisThreadIfAny() { return static_cast<TThreadRecord*>(platform::ThreadSlot()); }
-
-TThreadRecord& ThisThread() {
-    TThreadRecord* record = ThisThreadIfAny();
-    if (record == nullptr) {
-        record = new TThreadRecord();
-        platform::SetThreadSlot(record);
-    }
+TThreadRecord& NewThreadRecord() {
+    auto* record = new TThreadRecord();
+    platform::SetThreadSlot(record);
     return *record;
 }
 

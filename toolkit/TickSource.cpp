@@ -112,8 +112,12 @@ void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
 // its enabling, and the first of its interval starts the grid there.
 int64_t TTickSource::FirstDue(int64_t interval, int64_t enabledAt) const {
     const int64_t earliest = enabledAt + interval;
-    for (const Entry& e : entries_)
-        if (e.interval == interval) return earliest + ((e.due - earliest) % interval + interval) % interval;
+    for (const Entry& e : entries_) {
+        if (e.interval != interval) continue;
+        // One 64-bit remainder, a call into the run-time on this processor.
+        const int64_t phase = (e.due - earliest) % interval;
+        return earliest + (phase < 0 ? phase + interval : phase);
+    }
     return earliest;
 }
 
