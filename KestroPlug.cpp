@@ -34,7 +34,7 @@ void ModuleUnload() {
 }
 
 #ifdef _WIN32
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
             Guarded([] { ModuleLoad(); });
@@ -43,7 +43,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
             // At process exit (reserved set) everything is going anyway.
             if (reserved == nullptr) {
                 Guarded([] { ModuleUnload(); });
-                ReleaseRuntimeAtUnload(module);
+                ReleaseRuntimeAtUnload();
             }
             break;
     }
