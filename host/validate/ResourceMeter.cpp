@@ -2,6 +2,7 @@
 
 #include "host/ProcessCensus.h"
 #include "host/ProcessHandles.h"
+#include "host/validate/PlugUnderTest.h"
 
 #include <windows.h>
 
@@ -22,6 +23,10 @@ constexpr uint64_t kPrivateTolerance = 4 * 1024 * 1024;
 constexpr long kThreadTolerance = 0;
 // The system's pool threads, which come and go, hold a few handles.
 constexpr long kHandleTolerance = 8;
+// The C++ run-time's unwinder, linked into the module, makes a lock for its
+// list of unwind tables at every load, which neither the unload nor any call
+// of its own ends: semaphores may grow by one a load, and by nothing else.
+constexpr const char* kSemaphore = "Semaphore";
 constexpr long kTlsTolerance = 1;
 
 constexpr unsigned kHandleSpace = 0x10000;
@@ -111,7 +116,8 @@ TResourceCounts TResourceMeter::Count() const {
     }
     counts.userObjects =
         systemCountsUser_ ? long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) : UserObjectsCounted();
-    counts.handles = long(OpenHandleValues().size());
+    for (const auto& [type, n] : OpenHandlesByType()) (type == kSemaphore ? counts.semaphores : counts.handles) += n;
+    counts.moduleLoads = TLoadedPlugModule::LoadsMade();
     counts.tlsIndexes = TlsIndexesTaken();
     // A thread the system keeps for a while brings its stack along.
     const TThreadCensus threads = TakeThreadCensus();
@@ -143,8 +149,12 @@ void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& 
           systemCountsUser_ ? "GetGuiResources"
                             : "windows, message-only ones included, and menus; GetGuiResources answers 0 here",
           before.userObjects, after.userObjects, kUserTolerance, number);
-    check("handles", "grow", "handle values that name an object, by GetHandleInformation", before.handles,
-          after.handles, kHandleTolerance, number);
+    check("handles", "grow", "handle values that name an object, by GetHandleInformation, but semaphores",
+          before.handles, after.handles, kHandleTolerance, number);
+    const long loads = after.moduleLoads - before.moduleLoads;
+    check("semaphores", "grow",
+          std::to_string(loads) + " module loads; one a load is the run-time unwinder's lock, which no unload ends",
+          before.semaphores, after.semaphores, uint64_t(loads), number);
     check("TLS indexes", "grow", "the indexes TlsAlloc could not give", before.tlsIndexes, after.tlsIndexes,
           kTlsTolerance, number);
     check("heap in use", "grows", "busy blocks of every heap, by HeapWalk", before.heapBytes, after.heapBytes,

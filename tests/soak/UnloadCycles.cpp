@@ -200,13 +200,18 @@ uint64_t AllocationGranule() {
     return info.dwAllocationGranularity;
 }
 
+// The C++ run-time's unwinder, linked into the module, makes a lock for its
+// list of unwind tables at every load, and neither the unload nor any call
+// of its own ends it: one semaphore a cycle is the one growth let through.
+constexpr const char* kUnwinderLockType = "Semaphore";
+
 struct TRow {
     std::string name;
     long warmed, shown, settled;
     long allowed;
 };
 
-std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCounts& settled) {
+std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCounts& settled, long cycles) {
     const long granuleKb = static_cast<long>(AllocationGranule() / 1024);
     std::vector<TRow> rows = {
         {"threads", warmed.threads, shown.threads, settled.threads, 0},
@@ -224,7 +229,8 @@ std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCount
         return found == c.handles.end() ? 0L : found->second;
     };
     for (const std::string& type : types)
-        rows.push_back({"handles: " + type, of(warmed, type), of(shown, type), of(settled, type), 0});
+        rows.push_back({"handles: " + (type.empty() ? std::string("(untyped)") : type), of(warmed, type),
+                        of(shown, type), of(settled, type), type == kUnwinderLockType ? cycles : 0});
     return rows;
 }
 
@@ -268,12 +274,14 @@ bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) 
                 seconds, seconds * 1000.0 / measured, hostCalls);
     std::printf("%-28s %9s %9s %9s %9s %9s\n", "counter", "warmed", "shown", "settled", "change", "allowed");
     bool held = true;
-    for (const TRow& row : Rows(warmed, shown, settled)) {
+    for (const TRow& row : Rows(warmed, shown, settled, measured)) {
         const long change = row.settled - row.warmed;
         std::printf("%-28s %9ld %9ld %9ld %+9ld %9ld\n", row.name.c_str(), row.warmed, row.shown, row.settled, change,
                     row.allowed);
         if (change > row.allowed || change < -row.allowed) held = false;
     }
+    std::printf("(allowed: one %s a cycle, the lock of the run-time's unwinder, which no unload ends)\n",
+                kUnwinderLockType);
     std::printf("(warmed and settled: counted %.1f s and %.1f s after the cycles, once the threads were back to %ld)\n",
                 warmSettle, endSettle, threadsAtStart);
     std::printf("left after unload: %s\n", leftBehind.empty() ? "nothing" : "");
