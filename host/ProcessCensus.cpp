@@ -24,10 +24,11 @@ void Note(TThreadCensus& census, HANDLE thread, TQueryThread query, HMODULE ntdl
                        static_cast<LPCSTR>(start), &starter);
     if (starter != ntdll) ++census.ownThreads;
     TThreadBasics basics{};
-    MEMORY_BASIC_INFORMATION stack{};
-    if (query(thread, kThreadBasicInformation, &basics, sizeof basics, nullptr) == 0 && basics.teb != nullptr &&
-        VirtualQuery(basics.teb->StackLimit, &stack, sizeof stack) == sizeof stack)
-        census.stacks.insert(stack.AllocationBase);
+    if (query(thread, kThreadBasicInformation, &basics, sizeof basics, nullptr) != 0 || basics.teb == nullptr) return;
+    for (const void* at : {static_cast<const void*>(basics.teb->StackLimit), static_cast<const void*>(basics.teb)}) {
+        MEMORY_BASIC_INFORMATION region{};
+        if (VirtualQuery(at, &region, sizeof region) == sizeof region) census.threadRegions.insert(region.AllocationBase);
+    }
 }
 
 struct TWindowList {

@@ -13,7 +13,11 @@ struct TThreadCensus {
     // Threads not started by ntdll: the system's pool workers, which it ends
     // itself once they have been idle for a while, are left out.
     long ownThreads = 0;
-    std::set<const void*> stacks;  // allocation bases of every thread's stack
+    // Allocation bases of every thread's stack and environment block. The
+    // system keeps the environment block's slot of each thread it ever ran
+    // (under Wine, 64 KB a thread in a block of its own), so a pool that
+    // starts and ends workers makes it grow.
+    std::set<const void*> threadRegions;
 };
 TThreadCensus TakeThreadCensus();
 
@@ -21,5 +25,5 @@ TThreadCensus TakeThreadCensus();
 // all their descendants.
 std::vector<HWND> WindowsOfProcess();
 
-// Committed private pages, but those of the regions given (thread stacks).
+// Committed private pages, but those of the regions given (the threads' own).
 uint64_t PrivateCommittedBytes(const std::set<const void*>& leftOut);

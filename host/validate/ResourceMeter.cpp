@@ -121,7 +121,7 @@ TResourceCounts TResourceMeter::Count() const {
     counts.tlsIndexes = TlsIndexesTaken();
     // A thread the system keeps for a while brings its stack along.
     const TThreadCensus threads = TakeThreadCensus();
-    counts.privateBytes = PrivateCommittedBytes(threads.stacks);
+    counts.privateBytes = PrivateCommittedBytes(threads.threadRegions);
     counts.heapBytes = HeapBytesInUse();
     counts.threads = threads.ownThreads;
     return counts;

@@ -5,13 +5,14 @@
 // module as a host does in between: an instance, its editor shown in a host
 // window, the ramp run for a while, the instance ended.
 //
-//   UnloadCycles MODULE [--cycles N] [--warm-up W] [--way same|load-on-worker|worker|all] [--check]
+//   UnloadCycles MODULE [--cycles N] [--warm-up W] [--way same|load-on-worker|worker|all]
+//                [--memory-allowance KB] [--check]
 //
 // For each way it counts what the process holds once the system's pool
 // threads have gone, after the warm-up and after all cycles. With --check
 // it fails when a count differs (committed memory: by more than one
-// allocation granule) or when something of the module is left after an
-// unload.
+// allocation granule, or the allowance given) or when something of the
+// module is left after an unload.
 #include <windows.h>
 
 #include <cstdio>
@@ -44,7 +45,8 @@ struct TCounts {
     long tlsIndexes = 0;
     long windows = 0;       // of every thread, message-only ones included
     long moduleClasses = 0; // window classes of the module still registered
-    uint64_t committedBytes = 0;
+    uint64_t committedBytes = 0;  // but the threads' stacks and environment blocks
+    uint64_t allCommittedBytes = 0;
     std::map<std::string, long> handles;  // by type
 };
 
@@ -74,7 +76,8 @@ TCounts Measure(const TModuleSeen& seen) {
     c.tlsIndexes = TlsIndexesTaken();
     c.windows = static_cast<long>(WindowsOfProcess().size());
     c.moduleClasses = ClassesStillRegistered(seen);
-    c.committedBytes = PrivateCommittedBytes(census.stacks);
+    c.committedBytes = PrivateCommittedBytes(census.threadRegions);
+    c.allCommittedBytes = PrivateCommittedBytes({});
     c.handles = OpenHandlesByType();
     return c;
 }
@@ -211,15 +214,15 @@ struct TRow {
     long allowed;
 };
 
-std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCounts& settled, long cycles) {
-    const long granuleKb = static_cast<long>(AllocationGranule() / 1024);
+std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCounts& settled, long cycles,
+                       long memoryAllowanceKb) {
     std::vector<TRow> rows = {
         {"threads", warmed.threads, shown.threads, settled.threads, 0},
         {"TLS indexes", warmed.tlsIndexes, shown.tlsIndexes, settled.tlsIndexes, 0},
         {"windows", warmed.windows, shown.windows, settled.windows, 0},
         {"module window classes", warmed.moduleClasses, shown.moduleClasses, settled.moduleClasses, 0},
-        {"committed private KB", static_cast<long>(warmed.committedBytes / 1024),
-         static_cast<long>(shown.committedBytes / 1024), static_cast<long>(settled.committedBytes / 1024), granuleKb},
+        {"committed private KB (1)", static_cast<long>(warmed.committedBytes / 1024),
+         static_cast<long>(shown.committedBytes / 1024), static_cast<long>(settled.committedBytes / 1024), memoryAllowanceKb},
     };
     std::set<std::string> types;
     for (const TCounts* c : {&warmed, &shown, &settled})
@@ -237,6 +240,7 @@ std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCount
 struct TOptions {
     std::string path;
     int cycles = 1000, warmUp = 10;
+    long memoryAllowanceKb = static_cast<long>(AllocationGranule() / 1024);
     std::vector<TWayEntry> ways;
     bool check = false;
 };
@@ -274,12 +278,14 @@ bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) 
                 seconds, seconds * 1000.0 / measured, hostCalls);
     std::printf("%-28s %9s %9s %9s %9s %9s\n", "counter", "warmed", "shown", "settled", "change", "allowed");
     bool held = true;
-    for (const TRow& row : Rows(warmed, shown, settled, measured)) {
+    for (const TRow& row : Rows(warmed, shown, settled, measured, options.memoryAllowanceKb)) {
         const long change = row.settled - row.warmed;
         std::printf("%-28s %9ld %9ld %9ld %+9ld %9ld\n", row.name.c_str(), row.warmed, row.shown, row.settled, change,
                     row.allowed);
         if (change > row.allowed || change < -row.allowed) held = false;
     }
+    std::printf("(1) but the threads' stacks and environment blocks; with them %ld KB warmed and %ld KB settled\n",
+                static_cast<long>(warmed.allCommittedBytes / 1024), static_cast<long>(settled.allCommittedBytes / 1024));
     std::printf("(allowed: one %s a cycle, the lock of the run-time's unwinder, which no unload ends)\n",
                 kUnwinderLockType);
     std::printf("(warmed and settled: counted %.1f s and %.1f s after the cycles, once the threads were back to %ld)\n",
@@ -292,7 +298,7 @@ bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) 
 [[noreturn]] void Usage(const char* problem) {
     std::fprintf(stderr,
                  "UnloadCycles: %s\nusage: UnloadCycles MODULE [--cycles N] [--warm-up W] "
-                 "[--way same|load-on-worker|worker|all] [--check]\n",
+                 "[--way same|load-on-worker|worker|all] [--memory-allowance KB] [--check]\n",
                  problem);
     std::exit(2);
 }
@@ -308,6 +314,7 @@ TOptions Parse(int argc, char** argv) {
         else if (arg == "--way" && a + 1 < argc) way = argv[++a];
         else if (arg == "--cycles" && a + 1 < argc) options.cycles = std::atoi(argv[++a]);
         else if (arg == "--warm-up" && a + 1 < argc) options.warmUp = std::atoi(argv[++a]);
+        else if (arg == "--memory-allowance" && a + 1 < argc) options.memoryAllowanceKb = std::atol(argv[++a]);
         else Usage(("unknown option " + arg).c_str());
     }
     for (const TWayEntry& entry : kWays)
