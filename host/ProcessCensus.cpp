@@ -27,7 +27,8 @@ void Note(TThreadCensus& census, HANDLE thread, TQueryThread query, HMODULE ntdl
     if (query(thread, kThreadBasicInformation, &basics, sizeof basics, nullptr) != 0 || basics.teb == nullptr) return;
     for (const void* at : {static_cast<const void*>(basics.teb->StackLimit), static_cast<const void*>(basics.teb)}) {
         MEMORY_BASIC_INFORMATION region{};
-        if (VirtualQuery(at, &region, sizeof region) == sizeof region) census.threadRegions.insert(region.AllocationBase);
+        if (VirtualQuery(at, &region, sizeof region) == sizeof region)
+            census.threadRegions.insert(region.AllocationBase);
     }
 }
 

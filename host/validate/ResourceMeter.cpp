@@ -159,8 +159,9 @@ void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& 
           kTlsTolerance, number);
     check("heap in use", "grows", "busy blocks of every heap, by HeapWalk", before.heapBytes, after.heapBytes,
           kHeapTolerance, Kib);
-    check("private memory", "grows", "committed private pages but thread stacks, by VirtualQuery", before.privateBytes,
-          after.privateBytes, kPrivateTolerance, Kib);
+    check("private memory", "grows",
+          "committed private pages but the threads' stacks and environment blocks, by VirtualQuery",
+          before.privateBytes, after.privateBytes, kPrivateTolerance, Kib);
     check("threads", "grow", "by a Toolhelp snapshot, but the system thread pool's workers", before.threads,
           after.threads, kThreadTolerance, number);
 }

@@ -43,8 +43,8 @@ constexpr int kInstanceEvery = 10;
 struct TCounts {
     long threads = 0;
     long tlsIndexes = 0;
-    long windows = 0;       // of every thread, message-only ones included
-    long moduleClasses = 0; // window classes of the module still registered
+    long windows = 0;             // of every thread, message-only ones included
+    long moduleClasses = 0;       // window classes of the module still registered
     uint64_t committedBytes = 0;  // but the threads' stacks and environment blocks
     uint64_t allCommittedBytes = 0;
     std::map<std::string, long> handles;  // by type
@@ -222,7 +222,8 @@ std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCount
         {"windows", warmed.windows, shown.windows, settled.windows, 0},
         {"module window classes", warmed.moduleClasses, shown.moduleClasses, settled.moduleClasses, 0},
         {"committed private KB (1)", static_cast<long>(warmed.committedBytes / 1024),
-         static_cast<long>(shown.committedBytes / 1024), static_cast<long>(settled.committedBytes / 1024), memoryAllowanceKb},
+         static_cast<long>(shown.committedBytes / 1024), static_cast<long>(settled.committedBytes / 1024),
+         memoryAllowanceKb},
     };
     std::set<std::string> types;
     for (const TCounts* c : {&warmed, &shown, &settled})
@@ -255,7 +256,8 @@ bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) 
         // The first cycle, and the first past the warm-up, make an instance.
         const bool withInstance = (c <= options.warmUp ? c : c - options.warmUp) % kInstanceEvery == 1;
         try {
-            hostCalls += RunCycle(way.way, options.path, withInstance, seen, c == options.warmUp + 1 ? &shown : nullptr);
+            hostCalls +=
+                RunCycle(way.way, options.path, withInstance, seen, c == options.warmUp + 1 ? &shown : nullptr);
         } catch (const std::exception& e) {
             throw std::runtime_error(std::string(way.name) + " cycle " + std::to_string(c) + ": " + e.what());
         }
@@ -285,7 +287,8 @@ bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) 
         if (change > row.allowed || change < -row.allowed) held = false;
     }
     std::printf("(1) but the threads' stacks and environment blocks; with them %ld KB warmed and %ld KB settled\n",
-                static_cast<long>(warmed.allCommittedBytes / 1024), static_cast<long>(settled.allCommittedBytes / 1024));
+                static_cast<long>(warmed.allCommittedBytes / 1024),
+                static_cast<long>(settled.allCommittedBytes / 1024));
     std::printf("(allowed: one %s a cycle, the lock of the run-time's unwinder, which no unload ends)\n",
                 kUnwinderLockType);
     std::printf("(warmed and settled: counted %.1f s and %.1f s after the cycles, once the threads were back to %ld)\n",
@@ -310,12 +313,18 @@ TOptions Parse(int argc, char** argv) {
     std::string way = "all";
     for (int a = 2; a < argc; ++a) {
         const std::string arg = argv[a];
-        if (arg == "--check") options.check = true;
-        else if (arg == "--way" && a + 1 < argc) way = argv[++a];
-        else if (arg == "--cycles" && a + 1 < argc) options.cycles = std::atoi(argv[++a]);
-        else if (arg == "--warm-up" && a + 1 < argc) options.warmUp = std::atoi(argv[++a]);
-        else if (arg == "--memory-allowance" && a + 1 < argc) options.memoryAllowanceKb = std::atol(argv[++a]);
-        else Usage(("unknown option " + arg).c_str());
+        if (arg == "--check")
+            options.check = true;
+        else if (arg == "--way" && a + 1 < argc)
+            way = argv[++a];
+        else if (arg == "--cycles" && a + 1 < argc)
+            options.cycles = std::atoi(argv[++a]);
+        else if (arg == "--warm-up" && a + 1 < argc)
+            options.warmUp = std::atoi(argv[++a]);
+        else if (arg == "--memory-allowance" && a + 1 < argc)
+            options.memoryAllowanceKb = std::atol(argv[++a]);
+        else
+            Usage(("unknown option " + arg).c_str());
     }
     for (const TWayEntry& entry : kWays)
         if (way == "all" || way == entry.name) options.ways.push_back(entry);
