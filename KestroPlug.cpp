@@ -36,7 +36,7 @@ void ModuleUnload() {
 }
 
 #ifdef _WIN32
-BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
+BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
             Guarded([] { ModuleLoad(); });
@@ -45,7 +45,7 @@ BOOL WINAPI DllMain(HINSTANCE module, DWORD reason, LPVOID reserved) {
             // At process exit (reserved set) everything is going anyway.
             if (reserved == nullptr) {
                 Guarded([] { ModuleUnload(); });
-                ReleaseRuntimeAtUnload(module);
+                ReleaseRuntimeAtUnload();
             }
             break;
     }

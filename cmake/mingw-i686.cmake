@@ -1,8 +1,11 @@
-# Cross-compiling to 32-bit x86 Windows with MinGW-w64 (posix threads).
+# Cross-compiling to 32-bit x86 Windows with MinGW-w64, win32 thread model:
+# the posix model's threads library keeps a record of the loading thread (an
+# event and a thread handle) and a TLS index for every load of the module,
+# none of which an unload can give back.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR i686)
-set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-posix)
+set(CMAKE_C_COMPILER i686-w64-mingw32-gcc-win32)
+set(CMAKE_CXX_COMPILER i686-w64-mingw32-g++-win32)
 set(CMAKE_RC_COMPILER i686-w64-mingw32-windres)
 set(CMAKE_FIND_ROOT_PATH /usr/i686-w64-mingw32)
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)

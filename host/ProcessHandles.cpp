@@ -18,6 +18,38 @@ std::set<uintptr_t> OpenHandleValues() {
     return values;
 }
 
+namespace {
+
+// The type of a handle's object, as the system's object manager names it
+// (the layout of its answer, declared here for the one query used).
+struct TCountedString {
+    USHORT length;  // in bytes
+    USHORT maximumLength;
+    const wchar_t* buffer;
+};
+constexpr int kObjectType = 2;
+using TQueryObject = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
+
+std::string ObjectType(HANDLE handle) {
+    static const auto queryObject = reinterpret_cast<TQueryObject>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
+    alignas(8) char answer[1024];
+    if (queryObject == nullptr || queryObject(handle, kObjectType, answer, sizeof answer, nullptr) < 0) return "?";
+    const auto* text = reinterpret_cast<const TCountedString*>(answer);
+    std::string narrow;
+    for (USHORT i = 0; i < text->length / sizeof(wchar_t); ++i)
+        narrow += text->buffer[i] < 0x80 ? static_cast<char>(text->buffer[i]) : '?';
+    return narrow;
+}
+
+}  // namespace
+
+std::map<std::string, long> OpenHandlesByType() {
+    std::map<std::string, long> types;
+    for (uintptr_t value : OpenHandleValues()) ++types[ObjectType(reinterpret_cast<HANDLE>(value))];
+    return types;
+}
+
 // What is free is found by taking every free index, and given back.
 long TlsIndexesTaken() {
     constexpr long kIndexes = TLS_MINIMUM_AVAILABLE + 1024;

@@ -1,14 +1,18 @@
 // The module loaded and unloaded again and again, with instances made,
-// shown, driven and ended in between, or none at all. Once its instances are
-// gone no window of the module may remain; after the unload the module must
-// be gone from the process, and so must the window classes it registered.
-// The rounds' resource counts show what repeated loading leaves behind.
+// shown, driven and ended in between, or none at all; loaded and freed on
+// the main thread, loaded on a worker thread and freed on the main thread,
+// or loaded, used and freed on a worker thread that then ends. Once its
+// instances are gone no window of the module may remain; after the unload
+// the module must be gone from the process, and so must the window classes
+// it registered. The rounds' resource counts show what repeated loading
+// leaves behind.
 #include <windows.h>
 
 #include <algorithm>
-#include <optional>
 #include <set>
 
+#include "host/ProcessCensus.h"
+#include "host/WorkerThread.h"
 #include "host/validate/CheckGroups.h"
 #include "host/validate/EditorInput.h"
 #include "host/validate/HostWindows.h"
@@ -25,40 +29,18 @@ struct TModuleWindows {
     std::set<std::string> classes;  // those the module registered
 };
 
-void NoteIfOfModule(HWND window, TModuleWindows& found) {
-    const auto instance = reinterpret_cast<HMODULE>(GetClassLongPtrA(window, GCLP_HMODULE));
-    const auto procedure = reinterpret_cast<const void*>(GetWindowLongPtrA(window, GWLP_WNDPROC));
-    if (instance != found.module->Handle() && !found.module->Contains(procedure)) return;
-    found.windows.push_back(window);
-    char name[256] = "";
-    if (instance == found.module->Handle() && GetClassNameA(window, name, sizeof name)) found.classes.insert(name);
-}
-
-BOOL CALLBACK NoteChild(HWND window, LPARAM data) {
-    NoteIfOfModule(window, *reinterpret_cast<TModuleWindows*>(data));
-    return TRUE;
-}
-
-void NoteTree(HWND window, TModuleWindows& found) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != GetCurrentProcessId()) return;
-    NoteIfOfModule(window, found);
-    EnumChildWindows(window, NoteChild, reinterpret_cast<LPARAM>(&found));
-}
-
-BOOL CALLBACK NoteTopLevel(HWND window, LPARAM data) {
-    NoteTree(window, *reinterpret_cast<TModuleWindows*>(data));
-    return TRUE;
-}
-
 // The process's windows (message-only ones included) that are the module's:
 // of a class it registered, or running its window procedure.
 TModuleWindows WindowsOf(const TLoadedPlugModule& module) {
     TModuleWindows found{&module, {}, {}};
-    EnumWindows(NoteTopLevel, reinterpret_cast<LPARAM>(&found));
-    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr;)
-        NoteTree(window, found);
+    for (HWND window : WindowsOfProcess()) {
+        const auto instance = reinterpret_cast<HMODULE>(GetClassLongPtrA(window, GCLP_HMODULE));
+        const auto procedure = reinterpret_cast<const void*>(GetWindowLongPtrA(window, GWLP_WNDPROC));
+        if (instance != module.Handle() && !module.Contains(procedure)) continue;
+        found.windows.push_back(window);
+        char name[256] = "";
+        if (instance == module.Handle() && GetClassNameA(window, name, sizeof name)) found.classes.insert(name);
+    }
     return found;
 }
 
@@ -74,19 +56,44 @@ public:
 
     void Round(TRound& round) override {
         // The first cycle uses all there is, so that the warm-up round fills
-        // every cache of the system that a later round could.
-        for (int cycle = 0; cycle < 1 + round.level / 2; ++cycle) Cycle(round, cycle == 0);
+        // every cache of the system that a later round could; the ways take
+        // turns, a round starting one further on than the one before.
+        for (int cycle = 0; cycle < 1 + round.level / 2; ++cycle)
+            Cycle(round, cycle == 0, TWay((round.number + cycle) % kWays));
     }
 
 private:
-    void Cycle(TRound& round, bool full) {
-        std::optional<TLoadedPlugModule> module(std::in_place, path_);
+    enum class TWay { SameThread, LoadOnWorker, OnWorker };
+    static constexpr int kWays = 3;
+    using TModule = std::unique_ptr<TLoadedPlugModule>;
+
+    void Cycle(TRound& round, bool full, TWay way) {
+        TModule module;
+        switch (way) {
+            case TWay::SameThread:
+                UseAndFree(round, full, std::make_unique<TLoadedPlugModule>(path_), host_);
+                break;
+            case TWay::LoadOnWorker:
+                RunOnWorkerThread([&] { module = std::make_unique<TLoadedPlugModule>(path_); });
+                UseAndFree(round, full, std::move(module), host_);
+                break;
+            case TWay::OnWorker:
+                RunOnWorkerThread([&] {
+                    THostWindows windows;
+                    UseAndFree(round, full, std::make_unique<TLoadedPlugModule>(path_), windows.Make(1));
+                });
+                break;
+        }
+    }
+
+    // Instances made and ended on this thread, in the host window given; then the library freed.
+    void UseAndFree(TRound& round, bool full, TModule module, HWND host) {
         const HMODULE handle = module->Handle();
         std::set<std::string> classes;
         {
             std::vector<std::unique_ptr<TPlugUnderTest>> plugs;
             const int count = full ? 2 : round.random.Between(0, 2);
-            for (int i = 0; i < count; ++i) plugs.push_back(Drive(round, *module, full));
+            for (int i = 0; i < count; ++i) plugs.push_back(Drive(round, *module, full, host));
             classes = WindowsOf(*module).classes;
             round.random.Shuffle(plugs);
             for (auto& plug : plugs) plug->Destroy();
@@ -115,11 +122,11 @@ private:
 
     // An instance shown (or not) and driven a little: a request, idle
     // time, at times a ramp left running when it is ended.
-    std::unique_ptr<TPlugUnderTest> Drive(TRound& round, const TLoadedPlugModule& module, bool full) {
-        auto plug = std::make_unique<TPlugUnderTest>(module, int32_t(round.random.Next()), host_);
+    std::unique_ptr<TPlugUnderTest> Drive(TRound& round, const TLoadedPlugModule& module, bool full, HWND host) {
+        auto plug = std::make_unique<TPlugUnderTest>(module, int32_t(round.random.Next()), host);
         if (!plug->Live()) throw std::runtime_error("CreatePlugInstance returned no instance");
         if (full || round.random.Chance(75)) {
-            plug->ShowEditorIn(host_);
+            plug->ShowEditorIn(host);
             DeliverQueued();
             if (full || (round.level >= 4 && round.random.Chance(50))) {
                 ClickAt(plug->EditorWindow(), kRamp);

@@ -10,6 +10,7 @@ TLoadedPlugModule::TLoadedPlugModule(const std::string& path) : module_(path) {
     const auto* dos = reinterpret_cast<const IMAGE_DOS_HEADER*>(handle_);
     const auto* nt = reinterpret_cast<const IMAGE_NT_HEADERS32*>(base_ + dos->e_lfanew);
     size_ = nt->OptionalHeader.SizeOfImage;
+    ++loadsMade_;
 }
 
 bool TLoadedPlugModule::Contains(const void* address) const {

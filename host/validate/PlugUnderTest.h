@@ -23,12 +23,15 @@ public:
     HMODULE Handle() const { return handle_; }
     // Whether an address lies in the module's mapped image.
     bool Contains(const void* address) const;
+    // How many times a module was loaded in this process so far.
+    static long LoadsMade() { return loadsMade_; }
 
 private:
     TPluginModule module_;
     HMODULE handle_ = nullptr;
     uintptr_t base_ = 0;
     uintptr_t size_ = 0;
+    static inline long loadsMade_ = 0;
 };
 
 class TPlugUnderTest {

@@ -1,14 +1,13 @@
 #include "host/validate/ResourceMeter.h"
 
+#include "host/ProcessCensus.h"
 #include "host/ProcessHandles.h"
+#include "host/validate/PlugUnderTest.h"
 
 #include <windows.h>
 
-#include <tlhelp32.h>
-
 #include <array>
 #include <cstdio>
-#include <set>
 
 namespace {
 
@@ -24,6 +23,10 @@ constexpr uint64_t kPrivateTolerance = 4 * 1024 * 1024;
 constexpr long kThreadTolerance = 0;
 // The system's pool threads, which come and go, hold a few handles.
 constexpr long kHandleTolerance = 8;
+// The C++ run-time's unwinder, linked into the module, makes a lock for its
+// list of unwind tables at every load, which neither the unload nor any call
+// of its own ends: semaphores may grow by one a load, and by nothing else.
+constexpr const char* kSemaphore = "Semaphore";
 constexpr long kTlsTolerance = 1;
 
 constexpr unsigned kHandleSpace = 0x10000;
@@ -69,104 +72,12 @@ std::string KindsGrown(const TResourceCounts& before, const TResourceCounts& aft
     return text.empty() ? "" : text + "; ";
 }
 
-struct TWindowCount {
-    DWORD process;
-    long count = 0;
-};
-
-BOOL CALLBACK CountChild(HWND, LPARAM data) {
-    ++reinterpret_cast<TWindowCount*>(data)->count;
-    return TRUE;
-}
-
-void CountIfOurs(HWND window, TWindowCount& windows) {
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != windows.process) return;
-    ++windows.count;
-    EnumChildWindows(window, CountChild, reinterpret_cast<LPARAM>(&windows));
-}
-
-BOOL CALLBACK CountTopLevel(HWND window, LPARAM data) {
-    CountIfOurs(window, *reinterpret_cast<TWindowCount*>(data));
-    return TRUE;
-}
-
 // Windows of the process, message-only ones included, and its menus.
 long UserObjectsCounted() {
-    TWindowCount windows{GetCurrentProcessId()};
-    EnumWindows(CountTopLevel, reinterpret_cast<LPARAM>(&windows));
-    for (HWND window = nullptr; (window = FindWindowExA(HWND_MESSAGE, window, nullptr, nullptr)) != nullptr;)
-        CountIfOurs(window, windows);
     long menus = 0;
     for (unsigned handle = kFirstUserHandle; handle < kHandleSpace; handle += 2)
         if (IsMenu(reinterpret_cast<HMENU>(uintptr_t(handle)))) ++menus;
-    return windows.count + menus;
-}
-
-// The threads of the process, and where each one's stack was allocated.
-// Threads that ntdll started are the system's (its thread pool's workers,
-// which it ends itself once they have been idle for a while), not counted.
-struct TThreadCensus {
-    long ownThreads = 0;
-    std::set<const void*> stacks;
-};
-
-using TQueryThread = LONG(NTAPI*)(HANDLE thread, int infoClass, void* info, ULONG size, ULONG* returned);
-constexpr int kThreadBasicInformation = 0;
-constexpr int kThreadStartAddress = 9;  // ThreadQuerySetWin32StartAddress
-
-struct TThreadBasics {
-    LONG exitStatus;
-    NT_TIB* teb;
-    HANDLE process, thread;
-    ULONG_PTR affinity;
-    LONG priority, basePriority;
-};
-
-TThreadCensus TakeThreadCensus() {
-    TThreadCensus census;
-    const HMODULE ntdll = GetModuleHandleA("ntdll.dll");
-    const auto query =
-        reinterpret_cast<TQueryThread>(reinterpret_cast<void*>(GetProcAddress(ntdll, "NtQueryInformationThread")));
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE || query == nullptr) return census;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != GetCurrentProcessId()) continue;
-        HANDLE thread = OpenThread(THREAD_QUERY_INFORMATION, FALSE, entry.th32ThreadID);
-        if (thread == nullptr) continue;
-        void* start = nullptr;
-        HMODULE starter = nullptr;
-        query(thread, kThreadStartAddress, &start, sizeof start, nullptr);
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCSTR>(start), &starter);
-        if (starter != ntdll) ++census.ownThreads;
-        TThreadBasics basics{};
-        MEMORY_BASIC_INFORMATION stack{};
-        if (query(thread, kThreadBasicInformation, &basics, sizeof basics, nullptr) == 0 && basics.teb != nullptr &&
-            VirtualQuery(basics.teb->StackLimit, &stack, sizeof stack) == sizeof stack)
-            census.stacks.insert(stack.AllocationBase);
-        CloseHandle(thread);
-    }
-    CloseHandle(snapshot);
-    return census;
-}
-
-// Committed private pages, thread stacks left out: a thread the system
-// keeps for a while brings its stack along.
-uint64_t PrivateCommittedBytes(const std::set<const void*>& stacks) {
-    uint64_t total = 0;
-    MEMORY_BASIC_INFORMATION region;
-    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE && !stacks.count(region.AllocationBase))
-            total += region.RegionSize;
-        const char* next = static_cast<const char*>(region.BaseAddress) + region.RegionSize;
-        if (next <= at) break;
-        at = next;
-    }
-    return total;
+    return long(WindowsOfProcess().size()) + menus;
 }
 
 uint64_t HeapBytesInUse() {
@@ -205,10 +116,12 @@ TResourceCounts TResourceMeter::Count() const {
     }
     counts.userObjects =
         systemCountsUser_ ? long(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS)) : UserObjectsCounted();
-    counts.handles = long(OpenHandleValues().size());
+    for (const auto& [type, n] : OpenHandlesByType()) (type == kSemaphore ? counts.semaphores : counts.handles) += n;
+    counts.moduleLoads = TLoadedPlugModule::LoadsMade();
     counts.tlsIndexes = TlsIndexesTaken();
+    // A thread the system keeps for a while brings its stack along.
     const TThreadCensus threads = TakeThreadCensus();
-    counts.privateBytes = PrivateCommittedBytes(threads.stacks);
+    counts.privateBytes = PrivateCommittedBytes(threads.threadRegions);
     counts.heapBytes = HeapBytesInUse();
     counts.threads = threads.ownThreads;
     return counts;
@@ -236,14 +149,19 @@ void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& 
           systemCountsUser_ ? "GetGuiResources"
                             : "windows, message-only ones included, and menus; GetGuiResources answers 0 here",
           before.userObjects, after.userObjects, kUserTolerance, number);
-    check("handles", "grow", "handle values that name an object, by GetHandleInformation", before.handles,
-          after.handles, kHandleTolerance, number);
+    check("handles", "grow", "handle values that name an object, by GetHandleInformation, but semaphores",
+          before.handles, after.handles, kHandleTolerance, number);
+    const long loads = after.moduleLoads - before.moduleLoads;
+    check("semaphores", "grow",
+          std::to_string(loads) + " module loads; one a load is the run-time unwinder's lock, which no unload ends",
+          before.semaphores, after.semaphores, uint64_t(loads), number);
     check("TLS indexes", "grow", "the indexes TlsAlloc could not give", before.tlsIndexes, after.tlsIndexes,
           kTlsTolerance, number);
     check("heap in use", "grows", "busy blocks of every heap, by HeapWalk", before.heapBytes, after.heapBytes,
           kHeapTolerance, Kib);
-    check("private memory", "grows", "committed private pages but thread stacks, by VirtualQuery", before.privateBytes,
-          after.privateBytes, kPrivateTolerance, Kib);
+    check("private memory", "grows",
+          "committed private pages but the threads' stacks and environment blocks, by VirtualQuery",
+          before.privateBytes, after.privateBytes, kPrivateTolerance, Kib);
     check("threads", "grow", "by a Toolhelp snapshot, but the system thread pool's workers", before.threads,
           after.threads, kThreadTolerance, number);
 }

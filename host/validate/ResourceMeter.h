@@ -16,7 +16,9 @@ struct TResourceCounts {
     long gdiObjects = 0;
     std::array<long, kGdiKinds> gdiKinds{};
     long userObjects = 0;
-    long handles = 0;
+    long handles = 0;     // but semaphores
+    long semaphores = 0;
+    long moduleLoads = 0;
     long tlsIndexes = 0;
     uint64_t privateBytes = 0;  // committed private pages
     uint64_t heapBytes = 0;     // busy blocks of every heap of the process

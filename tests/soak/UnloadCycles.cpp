@@ -1,408 +1,353 @@
-// Loads and unloads the plugin module many times in one process, each time
-// as a host uses it: an instance, its editor shown in a host window, the
-// ramp started and run for a while, the instance ended, the library freed.
-// Counts what the process holds before, after a warm-up and at the end.
+// Loads and frees the plugin module many times in one process, the ways
+// hosts do it: loaded and freed on one thread; loaded on a worker thread
+// (a folder scan) and freed on the main thread; loaded and freed on a
+// worker thread that then ends. Every tenth cycle of each way uses the
+// module as a host does in between: an instance, its editor shown in a host
+// window, the ramp run for a while, the instance ended.
 //
-//   UnloadCycles MODULE [--cycles N] [--warm-up W] [--stage load|window|create|show|run] [--check]
+//   UnloadCycles MODULE [--cycles N] [--warm-up W] [--way same|load-on-worker|worker|all]
+//                [--memory-allowance KB] [--check]
 //
-// A stage short of run (the default) ends each cycle early, to tell which
-// part of a host's use leaves something behind.
-// With --check it fails when a count grew after the warm-up beyond a small
-// tolerance, or when something of the module is left after an unload.
+// For each way it counts what the process holds once the system's pool
+// threads have gone, after the warm-up and after all cycles. With --check
+// it fails when a count differs (committed memory: by more than one
+// allocation granule, or the allowance given) or when something of the
+// module is left after an unload.
 #include <windows.h>
-#include <psapi.h>
-#include <tlhelp32.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <memory>
 #include <set>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "host/HostObject.h"
+#include "host/HostWindow.h"
 #include "host/ModuleLoader.h"
+#include "host/ProcessCensus.h"
 #include "host/ProcessHandles.h"
+#include "host/WorkerThread.h"
+#include "host/validate/EditorInput.h"
 #include "sdk/Def.h"
 
 namespace {
 
 constexpr POINT kRampButton = {70, 30};
 constexpr POINT kStartButton = {200, 20};
-constexpr DWORD kRunMs = 50;
+constexpr int kRunMs = 50;
+constexpr int kInstanceEvery = 10;
 
-// Wine does not implement every counter; each one that the system keeps is
-// beside one counted by other means, which works everywhere.
 struct TCounts {
     long threads = 0;
-    long handles = 0;         // GetProcessHandleCount
-    long handlesProbed = 0;   // handle values that name an object
-    long gdiObjects = 0;      // GetGuiResources
-    long userObjects = 0;
-    long windows = 0;         // this thread's windows, message-only ones included
-    long privateKb = 0;       // PrivateUsage of GetProcessMemoryInfo
-    long committedKb = 0;     // committed private memory, region by region
-    long tlsIndexes = 0;      // TLS indexes taken, of the process's fixed and expansion ones
+    long tlsIndexes = 0;
+    long windows = 0;             // of every thread, message-only ones included
+    long moduleClasses = 0;       // window classes of the module still registered
+    uint64_t committedBytes = 0;  // but the threads' stacks and environment blocks
+    uint64_t allCommittedBytes = 0;
+    std::map<std::string, long> handles;  // by type
 };
 
-long ThreadsOfThisProcess() {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+// The window classes the module's windows had, and where it was loaded:
+// a DLL's classes outlive it unless it removes them.
+struct TModuleSeen {
+    HMODULE module = nullptr;
+    std::set<std::string> classes;
+    std::vector<HWND> windows;
+};
+
+long ClassesStillRegistered(const TModuleSeen& seen) {
     long n = 0;
-    THREADENTRY32 entry{};
-    entry.dwSize = sizeof entry;
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry))
-        if (entry.th32OwnerProcessID == GetCurrentProcessId()) ++n;
-    CloseHandle(snapshot);
+    for (const std::string& name : seen.classes) {
+        WNDCLASSEXA wc{};
+        wc.cbSize = sizeof wc;
+        // The system's own classes (a thread's IME window) are found with no module too.
+        if (!GetClassInfoExA(nullptr, name.c_str(), &wc) && GetClassInfoExA(seen.module, name.c_str(), &wc)) ++n;
+    }
     return n;
 }
 
-BOOL CALLBACK AddWindow(HWND w, LPARAM list) {
-    reinterpret_cast<std::vector<HWND>*>(list)->push_back(w);
-    return TRUE;
-}
-
-// Top-level and message-only windows of this thread (children go with them).
-std::vector<HWND> WindowsOfThisThread() {
-    std::vector<HWND> windows;
-    EnumThreadWindows(GetCurrentThreadId(), AddWindow, reinterpret_cast<LPARAM>(&windows));
-    for (HWND w = FindWindowExA(HWND_MESSAGE, nullptr, nullptr, nullptr); w != nullptr;
-         w = FindWindowExA(HWND_MESSAGE, w, nullptr, nullptr))
-        if (GetWindowThreadProcessId(w, nullptr) == GetCurrentThreadId()) windows.push_back(w);
-    return windows;
-}
-
-// The object type and name of a handle, as the system's object manager has
-// them (the layouts of its answers, declared here for the two used).
-struct TCountedString {
-    USHORT length;  // in bytes
-    USHORT maximumLength;
-    const wchar_t* buffer;
-};
-enum TObjectQuery { kObjectName = 1, kObjectType = 2 };
-using TQueryObject = LONG(NTAPI*)(HANDLE, int, void*, ULONG, ULONG*);
-
-std::string ObjectText(HANDLE handle, TObjectQuery query) {
-    static const auto queryObject = reinterpret_cast<TQueryObject>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("ntdll.dll"), "NtQueryObject")));
-    alignas(8) char answer[2048];
-    if (queryObject == nullptr || queryObject(handle, query, answer, sizeof answer, nullptr) < 0) return "?";
-    const auto* text = reinterpret_cast<const TCountedString*>(answer);
-    std::string narrow;
-    for (USHORT i = 0; i < text->length / sizeof(wchar_t); ++i)
-        narrow += text->buffer[i] < 0x80 ? static_cast<char>(text->buffer[i]) : '?';
-    return narrow;
-}
-
-// Each handle that is open now and was not in the earlier probe.
-std::vector<std::string> NewHandles(const std::set<uintptr_t>& earlier) {
-    std::vector<std::string> found;
-    for (uintptr_t value : OpenHandleValues()) {
-        if (earlier.count(value) != 0) continue;
-        const HANDLE handle = reinterpret_cast<HANDLE>(value);
-        char number[16];
-        std::snprintf(number, sizeof number, "%#x ", static_cast<unsigned>(value));
-        const std::string type = ObjectText(handle, kObjectType);
-        // A file's name is not asked: for a pipe the query can wait for ever.
-        const std::string name = type == "File" ? "" : ObjectText(handle, kObjectName);
-        found.push_back(number + type + (name.empty() ? "" : " " + name));
-    }
-    return found;
-}
-
-long CommittedPrivateKb() {
-    uint64_t bytes = 0;
-    MEMORY_BASIC_INFORMATION region;
-    for (const char* at = nullptr; VirtualQuery(at, &region, sizeof region) == sizeof region;
-         at = static_cast<const char*>(region.BaseAddress) + region.RegionSize) {
-        if (region.State == MEM_COMMIT && region.Type == MEM_PRIVATE) bytes += region.RegionSize;
-        if (region.RegionSize == 0) break;
-    }
-    return static_cast<long>(bytes / 1024);
-}
-
-TCounts Measure() {
+TCounts Measure(const TModuleSeen& seen) {
     TCounts c;
-    c.threads = ThreadsOfThisProcess();
-    DWORD handles = 0;
-    c.handles = GetProcessHandleCount(GetCurrentProcess(), &handles) ? static_cast<long>(handles) : -1;
-    c.handlesProbed = static_cast<long>(OpenHandleValues().size());
-    c.gdiObjects = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS));
-    c.userObjects = static_cast<long>(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS));
-    c.windows = static_cast<long>(WindowsOfThisThread().size());
-    PROCESS_MEMORY_COUNTERS_EX memory{};
-    memory.cb = sizeof memory;
-    if (GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&memory), sizeof memory))
-        c.privateKb = static_cast<long>(memory.PrivateUsage / 1024);
-    c.committedKb = CommittedPrivateKb();
+    const TThreadCensus census = TakeThreadCensus();
+    c.threads = census.threads;
     c.tlsIndexes = TlsIndexesTaken();
+    c.windows = static_cast<long>(WindowsOfProcess().size());
+    c.moduleClasses = ClassesStillRegistered(seen);
+    c.committedBytes = PrivateCommittedBytes(census.threadRegions);
+    c.allCommittedBytes = PrivateCommittedBytes({});
+    c.handles = OpenHandlesByType();
     return c;
 }
 
-void DeliverQueued() {
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
-
-// The host's message loop for a while, waking for every message.
-void Pump(DWORD ms) {
-    const ULONGLONG end = GetTickCount64() + ms;
-    DeliverQueued();
-    for (ULONGLONG now = GetTickCount64(); now < end; now = GetTickCount64()) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
-        DeliverQueued();
-    }
-}
-
-void ClickAt(HWND editor, POINT p) {
-    const LPARAM at = MAKELPARAM(p.x, p.y);
-    for (UINT message : {WM_MOUSEMOVE, WM_LBUTTONDOWN, WM_LBUTTONUP}) {
-        PostMessageA(editor, message, message == WM_LBUTTONDOWN ? MK_LBUTTON : 0, at);
-        DeliverQueued();
-    }
-}
-
-class THostWindow {
-public:
-    THostWindow() {
-        static const char* kClass = "KestroUnloadCyclesHost";
-        WNDCLASSA wc{};
-        wc.lpfnWndProc = DefWindowProcA;
-        wc.hInstance = GetModuleHandleA(nullptr);
-        wc.lpszClassName = kClass;
-        RegisterClassA(&wc);
-        // Not activated: with no window manager, Wine waits for one when an
-        // activated window goes.
-        window_ = CreateWindowExA(0, kClass, "host", WS_POPUP | WS_CLIPCHILDREN, 40, 40, 300, 140, nullptr, nullptr,
-                                  wc.hInstance, nullptr);
-        if (window_ == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
-        ShowWindow(window_, SW_SHOWNOACTIVATE);
-    }
-    ~THostWindow() { DestroyWindow(window_); }
-    THostWindow(const THostWindow&) = delete;
-    THostWindow& operator=(const THostWindow&) = delete;
-    HWND Handle() const { return window_; }
-
-private:
-    HWND window_;
-};
-
 TWindowHandle ToHandle(HWND w) { return static_cast<TWindowHandle>(reinterpret_cast<uintptr_t>(w)); }
 
-// What one cycle saw of the module.
-struct TCycle {
-    TCounts shown;                     // while the editor ran
-    HMODULE module = nullptr;          // where the library was loaded
-    std::set<std::string> classNames;  // of the windows the module made
-    std::vector<HWND> windows;         // the module's windows, to be gone after it
-    int hostCalls = 0;
-};
-
-void NoteModuleWindows(TCycle& cycle, const std::vector<HWND>& before) {
-    for (HWND w : WindowsOfThisThread()) {
-        if (std::find(before.begin(), before.end(), w) != before.end()) continue;
-        cycle.windows.push_back(w);
+void NoteNewWindows(TModuleSeen& seen, const std::set<HWND>& before) {
+    for (HWND w : WindowsOfProcess()) {
+        if (before.count(w) != 0) continue;
+        seen.windows.push_back(w);
         char name[256] = "";
-        GetClassNameA(w, name, sizeof name);
-        cycle.classNames.insert(name);
+        if (GetClassNameA(w, name, sizeof name)) seen.classes.insert(name);
     }
 }
 
-// How far a cycle goes; each stage includes the ones before it.
-enum class TStage { Load, Window, Create, Show, Run };
-
-// The plugin as a host runs it, from LoadLibrary to FreeLibrary.
-TCycle RunCycle(const std::string& path, TStage stage, bool measure) {
-    TCycle cycle;
-    std::vector<HWND> before = WindowsOfThisThread();
-    TPluginModule module(path);
-    cycle.module = GetModuleHandleA(path.substr(path.find_last_of("\\/") + 1).c_str());
-    if (stage == TStage::Load) return cycle;
+// A host's use of a loaded module, on the calling thread: a host window,
+// an instance, its editor shown, the ramp started and run, the editor
+// hidden and the instance ended. Returns the calls the host had.
+long UseModule(const TPluginModule& module, TModuleSeen& seen, TCounts* whileShown) {
+    std::vector<HWND> existing = WindowsOfProcess();
+    std::set<HWND> before(existing.begin(), existing.end());
+    HWND window = NewHostWindow("host", {40, 40}, {300, 140});
+    if (window == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
+    before.insert(window);
+    long calls = 0;
     {
-        THostWindow window;
-        before.push_back(window.Handle());
-        THostObject host(ToHandle(window.Handle()));
+        THostObject host(ToHandle(window));
         host.OnCall = [&](const THostCall&) {
-            ++cycle.hostCalls;
+            ++calls;
             host.ClearCalls();
         };
-        if (stage == TStage::Window) return cycle;
         TKestroPlug* plug = module.CreatePlugInstance()(host.Host(), 1);
-        if (stage >= TStage::Show) {
-            plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(ToHandle(window.Handle())));
-            const HWND editor = reinterpret_cast<HWND>(static_cast<uintptr_t>(plug->EditorWindow));
-            DeliverQueued();
-            if (stage >= TStage::Run) {
-                ClickAt(editor, kRampButton);
-                ClickAt(editor, kStartButton);
-            }
-            Pump(kRunMs);
-            NoteModuleWindows(cycle, before);
-            char name[256] = "";
-            GetClassNameA(editor, name, sizeof name);
-            cycle.classNames.insert(name);
-        }
-        if (measure) cycle.shown = Measure();
+        plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(ToHandle(window)));
+        const HWND editor = reinterpret_cast<HWND>(static_cast<uintptr_t>(plug->EditorWindow));
+        DeliverQueued();
+        ClickAt(editor, kRampButton);
+        ClickAt(editor, kStartButton);
+        DeliverFor(kRunMs);
+        NoteNewWindows(seen, before);
+        if (whileShown != nullptr) *whileShown = Measure(seen);
         plug->HostCommand(CMD_ShowEditor, 0, 0);
         plug->DestroyInstance();
         DeliverQueued();
     }
-    return cycle;  // the library is freed here
+    DestroyWindow(window);
+    return calls;
 }
 
-// What the module left after its FreeLibrary: windows, and window classes
-// registered under its instance handle (a DLL's classes outlive it unless
-// it removes them).
-std::vector<std::string> LeftBehind(const TCycle& cycle) {
-    std::vector<std::string> left;
-    for (HWND w : cycle.windows)
-        if (IsWindow(w)) left.push_back("a window");
-    for (const std::string& name : cycle.classNames) {
-        WNDCLASSEXA wc{};
-        wc.cbSize = sizeof wc;
-        // The system's own classes (the thread's IME window) are found too.
-        if (GetClassInfoExA(nullptr, name.c_str(), &wc)) continue;
-        if (GetClassInfoExA(cycle.module, name.c_str(), &wc)) left.push_back("window class " + name);
+enum class TWay { SameThread, LoadOnWorker, OnWorker };
+
+struct TWayEntry {
+    TWay way;
+    const char* name;
+    const char* says;
+};
+constexpr TWayEntry kWays[] = {
+    {TWay::SameThread, "same", "loaded and freed on the main thread"},
+    {TWay::LoadOnWorker, "load-on-worker", "loaded on a worker thread, freed on the main thread"},
+    {TWay::OnWorker, "worker", "loaded and freed on a worker thread that then ends"},
+};
+
+std::unique_ptr<TPluginModule> Load(const std::string& path, TModuleSeen& seen) {
+    auto module = std::make_unique<TPluginModule>(path);
+    seen.module = GetModuleHandleA(path.substr(path.find_last_of("\\/") + 1).c_str());
+    return module;
+}
+
+// One cycle, from the load to the free; with an instance when asked.
+long RunCycle(TWay way, const std::string& path, bool withInstance, TModuleSeen& seen, TCounts* whileShown) {
+    long calls = 0;
+    auto use = [&](const TPluginModule& module) {
+        if (withInstance) calls = UseModule(module, seen, whileShown);
+    };
+    std::unique_ptr<TPluginModule> module;
+    switch (way) {
+        case TWay::SameThread:
+            module = Load(path, seen);
+            use(*module);
+            break;
+        case TWay::LoadOnWorker:
+            RunOnWorkerThread([&] { module = Load(path, seen); });
+            use(*module);
+            break;
+        case TWay::OnWorker:
+            RunOnWorkerThread([&] {
+                auto own = Load(path, seen);
+                use(*own);
+            });
+            break;
     }
+    return calls;  // the library is freed here, unless the worker did
+}
+
+// Windows of the module that outlived its unload, and its classes still registered.
+std::vector<std::string> LeftBehind(const TModuleSeen& seen) {
+    std::vector<std::string> left;
+    for (HWND w : seen.windows)
+        if (IsWindow(w)) left.push_back("a window");
+    if (long classes = ClassesStillRegistered(seen); classes != 0)
+        left.push_back(std::to_string(classes) + " window class(es)");
     return left;
 }
 
 // The system's pool threads that ran the tick waker's timer end on their
-// own some seconds after its last use (five under Wine); the counts that
-// are compared are taken once the threads are back to what they were.
+// own some seconds after its last use (five under Wine); counts are taken
+// once the threads are back to what they were before the first load.
 constexpr ULONGLONG kMostSettleMs = 15000;
 
-TCounts Settled(const TCounts& before, double& waitedSeconds) {
+TCounts Settled(long threadsAtStart, const TModuleSeen& seen, double& waitedSeconds) {
     const ULONGLONG start = GetTickCount64();
-    TCounts now = Measure();
-    while (now.threads > before.threads && GetTickCount64() - start < kMostSettleMs) {
-        Pump(250);
-        now = Measure();
+    TCounts now = Measure(seen);
+    while (now.threads > threadsAtStart && GetTickCount64() - start < kMostSettleMs) {
+        DeliverFor(250);
+        now = Measure(seen);
     }
     waitedSeconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
     return now;
 }
 
-// A tolerance is a fixed allowance for the whole run, however many cycles:
-// anything a load leaves behind outgrows it.
-struct TCounter {
-    const char* name;
-    long TCounts::*field;
-    long tolerance;  // growth after the warm-up that --check accepts
+uint64_t AllocationGranule() {
+    SYSTEM_INFO info;
+    GetSystemInfo(&info);
+    return info.dwAllocationGranularity;
+}
+
+// The C++ run-time's unwinder, linked into the module, makes a lock for its
+// list of unwind tables at every load, and neither the unload nor any call
+// of its own ends it: one semaphore a cycle is the one growth let through.
+constexpr const char* kUnwinderLockType = "Semaphore";
+
+struct TRow {
+    std::string name;
+    long warmed, shown, settled;
+    long allowed;
 };
-constexpr TCounter kCounters[] = {
-    {"threads", &TCounts::threads, 0},
-    {"handles", &TCounts::handles, 8},
-    {"handles, probed", &TCounts::handlesProbed, 8},
-    {"GDI objects", &TCounts::gdiObjects, 8},
-    {"USER objects", &TCounts::userObjects, 8},
-    {"windows of the thread", &TCounts::windows, 0},
-    {"private KB", &TCounts::privateKb, 2048},
-    {"committed private KB", &TCounts::committedKb, 2048},
-    {"TLS indexes", &TCounts::tlsIndexes, 2},
+
+std::vector<TRow> Rows(const TCounts& warmed, const TCounts& shown, const TCounts& settled, long cycles,
+                       long memoryAllowanceKb) {
+    std::vector<TRow> rows = {
+        {"threads", warmed.threads, shown.threads, settled.threads, 0},
+        {"TLS indexes", warmed.tlsIndexes, shown.tlsIndexes, settled.tlsIndexes, 0},
+        {"windows", warmed.windows, shown.windows, settled.windows, 0},
+        {"module window classes", warmed.moduleClasses, shown.moduleClasses, settled.moduleClasses, 0},
+        {"committed private KB (1)", static_cast<long>(warmed.committedBytes / 1024),
+         static_cast<long>(shown.committedBytes / 1024), static_cast<long>(settled.committedBytes / 1024),
+         memoryAllowanceKb},
+    };
+    std::set<std::string> types;
+    for (const TCounts* c : {&warmed, &shown, &settled})
+        for (const auto& [type, n] : c->handles) types.insert(type);
+    auto of = [](const TCounts& c, const std::string& type) {
+        const auto found = c.handles.find(type);
+        return found == c.handles.end() ? 0L : found->second;
+    };
+    for (const std::string& type : types)
+        rows.push_back({"handles: " + (type.empty() ? std::string("(untyped)") : type), of(warmed, type),
+                        of(shown, type), of(settled, type), type == kUnwinderLockType ? cycles : 0});
+    return rows;
+}
+
+struct TOptions {
+    std::string path;
+    int cycles = 1000, warmUp = 10;
+    long memoryAllowanceKb = static_cast<long>(AllocationGranule() / 1024);
+    std::vector<TWayEntry> ways;
+    bool check = false;
 };
+
+// Runs one way's warm-up and cycles; returns whether its counts held.
+bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) {
+    TModuleSeen seen;
+    TCounts shown;
+    long hostCalls = 0;
+    double warmSettle = 0, endSettle = 0;
+    auto cycle = [&](int c) {
+        // The first cycle, and the first past the warm-up, make an instance.
+        const bool withInstance = (c <= options.warmUp ? c : c - options.warmUp) % kInstanceEvery == 1;
+        try {
+            hostCalls +=
+                RunCycle(way.way, options.path, withInstance, seen, c == options.warmUp + 1 ? &shown : nullptr);
+        } catch (const std::exception& e) {
+            throw std::runtime_error(std::string(way.name) + " cycle " + std::to_string(c) + ": " + e.what());
+        }
+    };
+    for (int c = 1; c <= options.warmUp; ++c) cycle(c);
+    const TCounts warmed = Settled(threadsAtStart, seen, warmSettle);
+    std::set<std::string> leftBehind;
+    const ULONGLONG start = GetTickCount64();
+    for (int c = options.warmUp + 1; c <= options.cycles; ++c) {
+        cycle(c);
+        for (const std::string& what : LeftBehind(seen)) leftBehind.insert(what);
+        seen.windows.clear();
+    }
+    const double seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
+    const TCounts settled = Settled(threadsAtStart, seen, endSettle);
+
+    const int measured = options.cycles - options.warmUp;
+    std::printf("\nway %s: %s; an instance every %d cycles\n", way.name, way.says, kInstanceEvery);
+    std::printf("%d cycles after a warm-up of %d, %.1f s, %.2f ms a cycle, %ld host calls\n", measured, options.warmUp,
+                seconds, seconds * 1000.0 / measured, hostCalls);
+    std::printf("%-28s %9s %9s %9s %9s %9s\n", "counter", "warmed", "shown", "settled", "change", "allowed");
+    bool held = true;
+    for (const TRow& row : Rows(warmed, shown, settled, measured, options.memoryAllowanceKb)) {
+        const long change = row.settled - row.warmed;
+        std::printf("%-28s %9ld %9ld %9ld %+9ld %9ld\n", row.name.c_str(), row.warmed, row.shown, row.settled, change,
+                    row.allowed);
+        if (change > row.allowed || change < -row.allowed) held = false;
+    }
+    std::printf("(1) but the threads' stacks and environment blocks; with them %ld KB warmed and %ld KB settled\n",
+                static_cast<long>(warmed.allCommittedBytes / 1024),
+                static_cast<long>(settled.allCommittedBytes / 1024));
+    std::printf("(allowed: one %s a cycle, the lock of the run-time's unwinder, which no unload ends)\n",
+                kUnwinderLockType);
+    std::printf("(warmed and settled: counted %.1f s and %.1f s after the cycles, once the threads were back to %ld)\n",
+                warmSettle, endSettle, threadsAtStart);
+    std::printf("left after unload: %s\n", leftBehind.empty() ? "nothing" : "");
+    for (const std::string& what : leftBehind) std::printf("  %s\n", what.c_str());
+    return held && leftBehind.empty();
+}
 
 [[noreturn]] void Usage(const char* problem) {
     std::fprintf(stderr,
                  "UnloadCycles: %s\nusage: UnloadCycles MODULE [--cycles N] [--warm-up W] "
-                 "[--stage load|window|create|show|run] [--check]\n",
+                 "[--way same|load-on-worker|worker|all] [--memory-allowance KB] [--check]\n",
                  problem);
     std::exit(2);
+}
+
+TOptions Parse(int argc, char** argv) {
+    if (argc < 2) Usage("no module given");
+    TOptions options;
+    options.path = argv[1];
+    std::string way = "all";
+    for (int a = 2; a < argc; ++a) {
+        const std::string arg = argv[a];
+        if (arg == "--check")
+            options.check = true;
+        else if (arg == "--way" && a + 1 < argc)
+            way = argv[++a];
+        else if (arg == "--cycles" && a + 1 < argc)
+            options.cycles = std::atoi(argv[++a]);
+        else if (arg == "--warm-up" && a + 1 < argc)
+            options.warmUp = std::atoi(argv[++a]);
+        else if (arg == "--memory-allowance" && a + 1 < argc)
+            options.memoryAllowanceKb = std::atol(argv[++a]);
+        else
+            Usage(("unknown option " + arg).c_str());
+    }
+    for (const TWayEntry& entry : kWays)
+        if (way == "all" || way == entry.name) options.ways.push_back(entry);
+    if (options.ways.empty()) Usage(("unknown way " + way).c_str());
+    if (options.warmUp < 1 || options.cycles <= options.warmUp)
+        Usage("the cycles must outnumber the warm-up, which is at least 1");
+    return options;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 2) Usage("no module given");
-    const std::string path = argv[1];
-    int cycles = 1000, warmUp = 5;
-    bool check = false;
-    TStage stage = TStage::Run;
-    const char* stageName = "run";
-    for (int a = 2; a < argc; ++a) {
-        const std::string arg = argv[a];
-        if (arg == "--check") check = true;
-        else if (arg == "--stage" && a + 1 < argc) {
-            stageName = argv[++a];
-            const std::string name = stageName;
-            if (name == "load") stage = TStage::Load;
-            else if (name == "window") stage = TStage::Window;
-            else if (name == "create") stage = TStage::Create;
-            else if (name == "show") stage = TStage::Show;
-            else if (name != "run") Usage(("unknown stage " + name).c_str());
-        }
-        else if (arg == "--cycles" && a + 1 < argc) cycles = std::atoi(argv[++a]);
-        else if (arg == "--warm-up" && a + 1 < argc) warmUp = std::atoi(argv[++a]);
-        else Usage(("unknown option " + arg).c_str());
-    }
-    if (warmUp < 1 || cycles <= warmUp) Usage("the cycles must outnumber the warm-up, which is at least 1");
-
+    const TOptions options = Parse(argc, argv);
     try {
         // A host has the system libraries the module imports loaded already;
         // otherwise they come and go with it, and Wine's loader keeps a few
         // handles of each load.
-        for (const char* library : {"comctl32.dll"}) LoadLibraryA(library);
-        const TCounts before = Measure();
-        TCounts warmed, shown;
-        std::set<uintptr_t> handlesWarmed;
-        std::vector<std::string> handlesOfOneCycle;  // open after the first cycle past the warm-up
-        std::set<std::string> leftBehind;
-        long hostCalls = 0;
-        const ULONGLONG start = GetTickCount64();
-        for (int c = 1; c <= cycles; ++c) {
-            // While the editor runs, measured once: the probes are slow under Wine.
-            TCycle cycle;
-            try {
-                cycle = RunCycle(path, stage, c == warmUp + 1);
-            } catch (const std::exception& e) {
-                throw std::runtime_error("cycle " + std::to_string(c) + ": " + e.what());
-            }
-            for (const std::string& what : LeftBehind(cycle)) leftBehind.insert(what);
-            hostCalls += cycle.hostCalls;
-            if (c == warmUp) {
-                warmed = Measure();
-                handlesWarmed = OpenHandleValues();
-            }
-            if (c == warmUp + 1) {
-                shown = cycle.shown;
-                handlesOfOneCycle = NewHandles(handlesWarmed);
-            }
-        }
-        const double seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
-        const TCounts after = Measure();
-        double settleSeconds = 0;
-        const TCounts settled = Settled(before, settleSeconds);
-
-        std::printf("UnloadCycles: %d load and unload cycles to stage %s (warm-up %d), %.1f s, %.1f ms a cycle, "
-                    "%ld host calls\n",
-                    cycles, stageName, warmUp, seconds, seconds * 1000.0 / cycles, hostCalls);
-        std::printf("%-22s %8s %8s %8s %8s %8s %8s %8s\n", "counter", "before", "warmed", "shown", "after",
-                    "settled", "growth", "allowed");
-        bool grew = false;
-        for (const TCounter& k : kCounters) {
-            const long growth = settled.*k.field - warmed.*k.field;
-            // A counter that never moves, not even for the module's first
-            // load and its windows, is not kept by this system.
-            const bool real = before.*k.field != warmed.*k.field || shown.*k.field != warmed.*k.field || growth != 0;
-            std::printf("%-22s %8ld %8ld %8ld %8ld %8ld %8ld %8ld%s\n", k.name, before.*k.field, warmed.*k.field,
-                        shown.*k.field, after.*k.field, settled.*k.field, growth, k.tolerance,
-                        real ? "" : "  (not kept here)");
-            if (growth > k.tolerance) grew = true;
-        }
-        std::printf("(settled: %.1f s after the last cycle, once the threads were back to %ld)\n", settleSeconds,
-                    before.threads);
-        std::printf("handles one cycle left: %s\n", handlesOfOneCycle.empty() ? "none" : "");
-        for (const std::string& handle : handlesOfOneCycle) std::printf("  %s\n", handle.c_str());
-        std::printf("left after unload: %s\n", leftBehind.empty() ? "nothing" : "");
-        for (const std::string& what : leftBehind) std::printf("  %s\n", what.c_str());
-        const bool threadsLeft = settled.threads > before.threads;
-        if (threadsLeft) std::printf("threads still running after %.1f s: %ld\n", settleSeconds, settled.threads);
-        if (check && (grew || threadsLeft || !leftBehind.empty())) {
-            std::printf("UnloadCycles: FAILED (growth beyond tolerance, threads left, or something left after unload)\n");
+        LoadLibraryA("comctl32.dll");
+        const long threadsAtStart = TakeThreadCensus().threads;
+        bool held = true;
+        for (const TWayEntry& way : options.ways) held = RunWay(options, way, threadsAtStart) && held;
+        if (options.check && !held) {
+            std::printf("UnloadCycles: FAILED (a count changed, or something of the module was left after unload)\n");
             return 1;
         }
     } catch (const std::exception& e) {
