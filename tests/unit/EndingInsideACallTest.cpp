@@ -154,7 +154,9 @@ TEST_P(EndingInsideACallTest, NothingMoreGoesOutForTheEndedInstanceAndTheOtherCa
     const std::vector<THostCall>& calls = host_.Calls();
     for (size_t i = endedAt_; i < calls.size(); ++i)
         EXPECT_NE(calls[i].tag, victimTag) << "after the end: " << calls[i].ToString();
-    if (c.origin == Origin::HostHandleParam) EXPECT_EQ(answer_, 30000) << "HandleParam answers what it set";
+    if (c.origin == Origin::HostHandleParam) {
+        EXPECT_EQ(answer_, 30000) << "HandleParam answers what it set";
+    }
 
     // The other's ramp ticks on unless it was the one ended, and the
     // instance left answers the host.
