@@ -10,8 +10,9 @@
 //
 // For each way it counts what the process holds once the system's pool
 // threads have gone, after the warm-up and after all cycles. Each way runs
-// first as a control, with the same threads and host windows but no module,
-// to tell Wine's own growth from the module's. With --check it fails when a
+// first as a control, with the same threads and host windows and the one
+// semaphore a load that is let through, but no module, to tell Wine's own
+// growth from the module's. With --check it fails when a
 // count differs (committed memory: by more than one allocation granule, or
 // the allowance given, beyond what the control grew) or when something of
 // the module is left after an unload.
@@ -96,14 +97,19 @@ void NoteNewWindows(TModuleSeen& seen, const std::set<HWND>& before) {
     }
 }
 
+HWND HostWindow() {
+    HWND window = NewHostWindow("host", {40, 40}, {300, 140});
+    if (window == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
+    return window;
+}
+
 // A host's use of a loaded module, on the calling thread: a host window,
 // an instance, its editor shown, the ramp started and run, the editor
 // hidden and the instance ended. Returns the calls the host had.
 long UseModule(const TPluginModule& module, TModuleSeen& seen, TCounts* whileShown) {
     std::vector<HWND> existing = WindowsOfProcess();
     std::set<HWND> before(existing.begin(), existing.end());
-    HWND window = NewHostWindow("host", {40, 40}, {300, 140});
-    if (window == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
+    HWND window = HostWindow();
     before.insert(window);
     long calls = 0;
     {
@@ -142,6 +148,20 @@ constexpr TWayEntry kWays[] = {
     {TWay::OnWorker, "worker", "loaded and freed on a worker thread that then ends"},
 };
 
+// The C++ run-time's unwinder, linked into the module, makes a lock for its
+// list of unwind tables at every load, and neither the unload nor any call
+// of its own ends it: one semaphore a cycle is the one growth let through.
+// Wine commits memory of the process for the handles it holds, so the
+// control keeps a semaphore a cycle too, and what that costs is let through.
+constexpr const char* kUnwinderLockType = "Semaphore";
+
+// The control's stand-in for a load: only a semaphore made and kept.
+std::unique_ptr<TPluginModule> LoadNothing() {
+    if (CreateSemaphoreW(nullptr, 0, 1, nullptr) == nullptr)
+        throw std::runtime_error("cannot make the control's semaphore");
+    return nullptr;
+}
+
 std::unique_ptr<TPluginModule> Load(const std::string& path, TModuleSeen& seen) {
     auto module = std::make_unique<TPluginModule>(path);
     seen.module = GetModuleHandleA(path.substr(path.find_last_of("\\/") + 1).c_str());
@@ -151,8 +171,7 @@ std::unique_ptr<TPluginModule> Load(const std::string& path, TModuleSeen& seen) 
 // The control's stand-in for a host's use of the module: its host window
 // shown on the same thread for as long.
 void UseHostWindowOnly() {
-    HWND window = NewHostWindow("host", {40, 40}, {300, 140});
-    if (window == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
+    HWND window = HostWindow();
     DeliverFor(kRunMs);
     DestroyWindow(window);
 }
@@ -161,7 +180,7 @@ void UseHostWindowOnly() {
 // no path it is the control: the same threads and host window, no module.
 long RunCycle(TWay way, const std::string& path, bool withInstance, TModuleSeen& seen, TCounts* whileShown) {
     long calls = 0;
-    auto load = [&] { return path.empty() ? nullptr : Load(path, seen); };
+    auto load = [&] { return path.empty() ? LoadNothing() : Load(path, seen); };
     auto use = [&](const TPluginModule* module) {
         if (!withInstance) return;
         if (module == nullptr)
@@ -220,11 +239,6 @@ uint64_t AllocationGranule() {
     GetSystemInfo(&info);
     return info.dwAllocationGranularity;
 }
-
-// The C++ run-time's unwinder, linked into the module, makes a lock for its
-// list of unwind tables at every load, and neither the unload nor any call
-// of its own ends it: one semaphore a cycle is the one growth let through.
-constexpr const char* kUnwinderLockType = "Semaphore";
 
 struct TRow {
     std::string name;
@@ -303,8 +317,9 @@ TWayRun RunCycles(const TOptions& options, const TWayEntry& way, const std::stri
 }
 
 // Runs one way's control, then its cycles with the module; returns whether
-// the module's counts held. Wine's own growth in committed memory for the
-// way's threads and windows, as the control shows it, is let through.
+// the module's counts held. What the control grew in committed memory,
+// Wine's own for the way's threads, windows and kept semaphores, is let
+// through.
 bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) {
     const TWayRun control = RunCycles(options, way, "", threadsAtStart);
     const TWayRun run = RunCycles(options, way, options.path, threadsAtStart);
@@ -326,9 +341,9 @@ bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) 
     std::printf("(1) but the threads' stacks and environment blocks; with them %ld KB warmed and %ld KB settled\n",
                 static_cast<long>(run.warmed.allCommittedBytes / 1024),
                 static_cast<long>(run.settled.allCommittedBytes / 1024));
-    std::printf("    allowed: %ld KB, and what the control grew: the same cycles with no module, their threads and\n"
-                "    host windows only, %ld KB warmed and %ld KB settled (%+ld KB), %.1f s\n",
-                options.memoryAllowanceKb, static_cast<long>(control.warmed.committedBytes / 1024),
+    std::printf("    allowed: %ld KB, and what the control grew: the same cycles with no module, their threads,\n"
+                "    host windows and a %s kept a cycle, %ld KB warmed and %ld KB settled (%+ld KB), %.1f s\n",
+                options.memoryAllowanceKb, kUnwinderLockType, static_cast<long>(control.warmed.committedBytes / 1024),
                 static_cast<long>(control.settled.committedBytes / 1024), control.CommittedChangeKb(),
                 control.seconds);
     std::printf("(allowed: one %s a cycle, the lock of the run-time's unwinder, which no unload ends)\n",
