@@ -151,8 +151,8 @@ constexpr TWayEntry kWays[] = {
 // The C++ run-time's unwinder, linked into the module, makes a lock for its
 // list of unwind tables at every load, and neither the unload nor any call
 // of its own ends it: one semaphore a cycle is the one growth let through.
-// Wine commits memory of the process for the handles it holds, so the
-// control keeps a semaphore a cycle too, and what that costs is let through.
+// The control keeps a semaphore a cycle too, so that whatever Wine commits
+// for handles kept is let through with them.
 constexpr const char* kUnwinderLockType = "Semaphore";
 
 // The control's stand-in for a load: only a semaphore made and kept.
