@@ -9,12 +9,16 @@
 //                [--memory-allowance KB] [--check]
 //
 // For each way it counts what the process holds once the system's pool
-// threads have gone, after the warm-up and after all cycles. With --check
-// it fails when a count differs (committed memory: by more than one
-// allocation granule, or the allowance given) or when something of the
-// module is left after an unload.
+// threads have gone, after the warm-up and after all cycles. Each way runs
+// first as a control, with the same threads and host windows and the one
+// semaphore a load that is let through, but no module, to tell Wine's own
+// growth from the module's. With --check it fails when a
+// count differs (committed memory: by more than one allocation granule, or
+// the allowance given, beyond what the control grew) or when something of
+// the module is left after an unload.
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -93,14 +97,19 @@ void NoteNewWindows(TModuleSeen& seen, const std::set<HWND>& before) {
     }
 }
 
+HWND HostWindow() {
+    HWND window = NewHostWindow("host", {40, 40}, {300, 140});
+    if (window == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
+    return window;
+}
+
 // A host's use of a loaded module, on the calling thread: a host window,
 // an instance, its editor shown, the ramp started and run, the editor
 // hidden and the instance ended. Returns the calls the host had.
 long UseModule(const TPluginModule& module, TModuleSeen& seen, TCounts* whileShown) {
     std::vector<HWND> existing = WindowsOfProcess();
     std::set<HWND> before(existing.begin(), existing.end());
-    HWND window = NewHostWindow("host", {40, 40}, {300, 140});
-    if (window == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
+    HWND window = HostWindow();
     before.insert(window);
     long calls = 0;
     {
@@ -139,32 +148,60 @@ constexpr TWayEntry kWays[] = {
     {TWay::OnWorker, "worker", "loaded and freed on a worker thread that then ends"},
 };
 
+// The C++ run-time's unwinder, linked into the module, makes a lock for its
+// list of unwind tables at every load, and neither the unload nor any call
+// of its own ends it: one semaphore a cycle is the one growth let through.
+// The control keeps a semaphore a cycle too, so that whatever Wine commits
+// for handles kept is let through with them.
+constexpr const char* kUnwinderLockType = "Semaphore";
+
+// The control's stand-in for a load: only a semaphore made and kept.
+std::unique_ptr<TPluginModule> LoadNothing() {
+    if (CreateSemaphoreW(nullptr, 0, 1, nullptr) == nullptr)
+        throw std::runtime_error("cannot make the control's semaphore");
+    return nullptr;
+}
+
 std::unique_ptr<TPluginModule> Load(const std::string& path, TModuleSeen& seen) {
     auto module = std::make_unique<TPluginModule>(path);
     seen.module = GetModuleHandleA(path.substr(path.find_last_of("\\/") + 1).c_str());
     return module;
 }
 
-// One cycle, from the load to the free; with an instance when asked.
+// The control's stand-in for a host's use of the module: its host window
+// shown on the same thread for as long.
+void UseHostWindowOnly() {
+    HWND window = HostWindow();
+    DeliverFor(kRunMs);
+    DestroyWindow(window);
+}
+
+// One cycle, from the load to the free; with an instance when asked. With
+// no path it is the control: the same threads and host window, no module.
 long RunCycle(TWay way, const std::string& path, bool withInstance, TModuleSeen& seen, TCounts* whileShown) {
     long calls = 0;
-    auto use = [&](const TPluginModule& module) {
-        if (withInstance) calls = UseModule(module, seen, whileShown);
+    auto load = [&] { return path.empty() ? LoadNothing() : Load(path, seen); };
+    auto use = [&](const TPluginModule* module) {
+        if (!withInstance) return;
+        if (module == nullptr)
+            UseHostWindowOnly();
+        else
+            calls = UseModule(*module, seen, whileShown);
     };
     std::unique_ptr<TPluginModule> module;
     switch (way) {
         case TWay::SameThread:
-            module = Load(path, seen);
-            use(*module);
+            module = load();
+            use(module.get());
             break;
         case TWay::LoadOnWorker:
-            RunOnWorkerThread([&] { module = Load(path, seen); });
-            use(*module);
+            RunOnWorkerThread([&] { module = load(); });
+            use(module.get());
             break;
         case TWay::OnWorker:
             RunOnWorkerThread([&] {
-                auto own = Load(path, seen);
-                use(*own);
+                auto own = load();
+                use(own.get());
             });
             break;
     }
@@ -202,11 +239,6 @@ uint64_t AllocationGranule() {
     GetSystemInfo(&info);
     return info.dwAllocationGranularity;
 }
-
-// The C++ run-time's unwinder, linked into the module, makes a lock for its
-// list of unwind tables at every load, and neither the unload nor any call
-// of its own ends it: one semaphore a cycle is the one growth let through.
-constexpr const char* kUnwinderLockType = "Semaphore";
 
 struct TRow {
     std::string name;
@@ -246,56 +278,81 @@ struct TOptions {
     bool check = false;
 };
 
-// Runs one way's warm-up and cycles; returns whether its counts held.
-bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) {
-    TModuleSeen seen;
-    TCounts shown;
+// What one run of a way's warm-up and cycles saw.
+struct TWayRun {
+    TCounts warmed, shown, settled;
     long hostCalls = 0;
-    double warmSettle = 0, endSettle = 0;
+    double seconds = 0, warmSettle = 0, endSettle = 0;
+    std::set<std::string> leftBehind;
+    long CommittedChangeKb() const {
+        return (static_cast<long>(settled.committedBytes) - static_cast<long>(warmed.committedBytes)) / 1024;
+    }
+};
+
+// A way's warm-up and cycles, with the module at path or, with none, the control.
+TWayRun RunCycles(const TOptions& options, const TWayEntry& way, const std::string& path, long threadsAtStart) {
+    TModuleSeen seen;
+    TWayRun run;
     auto cycle = [&](int c) {
         // The first cycle, and the first past the warm-up, make an instance.
         const bool withInstance = (c <= options.warmUp ? c : c - options.warmUp) % kInstanceEvery == 1;
         try {
-            hostCalls +=
-                RunCycle(way.way, options.path, withInstance, seen, c == options.warmUp + 1 ? &shown : nullptr);
+            run.hostCalls +=
+                RunCycle(way.way, path, withInstance, seen, c == options.warmUp + 1 ? &run.shown : nullptr);
         } catch (const std::exception& e) {
             throw std::runtime_error(std::string(way.name) + " cycle " + std::to_string(c) + ": " + e.what());
         }
     };
     for (int c = 1; c <= options.warmUp; ++c) cycle(c);
-    const TCounts warmed = Settled(threadsAtStart, seen, warmSettle);
-    std::set<std::string> leftBehind;
+    run.warmed = Settled(threadsAtStart, seen, run.warmSettle);
     const ULONGLONG start = GetTickCount64();
     for (int c = options.warmUp + 1; c <= options.cycles; ++c) {
         cycle(c);
-        for (const std::string& what : LeftBehind(seen)) leftBehind.insert(what);
+        for (const std::string& what : LeftBehind(seen)) run.leftBehind.insert(what);
         seen.windows.clear();
     }
-    const double seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
-    const TCounts settled = Settled(threadsAtStart, seen, endSettle);
+    run.seconds = static_cast<double>(GetTickCount64() - start) / 1000.0;
+    run.settled = Settled(threadsAtStart, seen, run.endSettle);
+    return run;
+}
+
+// Runs one way's control, then its cycles with the module; returns whether
+// the module's counts held. What the control grew in committed memory,
+// Wine's own for the way's threads, windows and kept semaphores, is let
+// through.
+bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) {
+    const TWayRun control = RunCycles(options, way, "", threadsAtStart);
+    const TWayRun run = RunCycles(options, way, options.path, threadsAtStart);
+    const long controlGrowthKb = std::max(0L, control.CommittedChangeKb());
 
     const int measured = options.cycles - options.warmUp;
     std::printf("\nway %s: %s; an instance every %d cycles\n", way.name, way.says, kInstanceEvery);
     std::printf("%d cycles after a warm-up of %d, %.1f s, %.2f ms a cycle, %ld host calls\n", measured, options.warmUp,
-                seconds, seconds * 1000.0 / measured, hostCalls);
+                run.seconds, run.seconds * 1000.0 / measured, run.hostCalls);
     std::printf("%-28s %9s %9s %9s %9s %9s\n", "counter", "warmed", "shown", "settled", "change", "allowed");
     bool held = true;
-    for (const TRow& row : Rows(warmed, shown, settled, measured, options.memoryAllowanceKb)) {
+    for (const TRow& row :
+         Rows(run.warmed, run.shown, run.settled, measured, options.memoryAllowanceKb + controlGrowthKb)) {
         const long change = row.settled - row.warmed;
         std::printf("%-28s %9ld %9ld %9ld %+9ld %9ld\n", row.name.c_str(), row.warmed, row.shown, row.settled, change,
                     row.allowed);
         if (change > row.allowed || change < -row.allowed) held = false;
     }
     std::printf("(1) but the threads' stacks and environment blocks; with them %ld KB warmed and %ld KB settled\n",
-                static_cast<long>(warmed.allCommittedBytes / 1024),
-                static_cast<long>(settled.allCommittedBytes / 1024));
+                static_cast<long>(run.warmed.allCommittedBytes / 1024),
+                static_cast<long>(run.settled.allCommittedBytes / 1024));
+    std::printf("    allowed: %ld KB, and what the control grew: the same cycles with no module, their threads,\n"
+                "    host windows and a %s kept a cycle, %ld KB warmed and %ld KB settled (%+ld KB), %.1f s\n",
+                options.memoryAllowanceKb, kUnwinderLockType, static_cast<long>(control.warmed.committedBytes / 1024),
+                static_cast<long>(control.settled.committedBytes / 1024), control.CommittedChangeKb(),
+                control.seconds);
     std::printf("(allowed: one %s a cycle, the lock of the run-time's unwinder, which no unload ends)\n",
                 kUnwinderLockType);
     std::printf("(warmed and settled: counted %.1f s and %.1f s after the cycles, once the threads were back to %ld)\n",
-                warmSettle, endSettle, threadsAtStart);
-    std::printf("left after unload: %s\n", leftBehind.empty() ? "nothing" : "");
-    for (const std::string& what : leftBehind) std::printf("  %s\n", what.c_str());
-    return held && leftBehind.empty();
+                run.warmSettle, run.endSettle, threadsAtStart);
+    std::printf("left after unload: %s\n", run.leftBehind.empty() ? "nothing" : "");
+    for (const std::string& what : run.leftBehind) std::printf("  %s\n", what.c_str());
+    return held && run.leftBehind.empty();
 }
 
 [[noreturn]] void Usage(const char* problem) {
