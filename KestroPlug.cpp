@@ -1,6 +1,7 @@
 // The module's entry: the export, and the load and unload steps in their order.
 #include "KestroPlug.h"
 
+#include "lfo/EditorResources.h"
 #include "lfo/SynthRes.h"
 #include "lfo/TestPlug.h"
 #include "sdk/Boundary.h"
@@ -23,9 +24,10 @@ extern "C" TKestroPlug* KESTRO_CALL CreatePlugInstance(TKestroPlugHost* Host, in
     }
 }
 
-// The toolkit first; the range helpers, the plugin layer (our heap is always
-// thread-safe), the menu module, the editor and the plugin have nothing to do.
-void ModuleLoad() { StartToolkit(); }
+// The toolkit first, with the editor's layouts and pictures; the range
+// helpers, the plugin layer (our heap is always thread-safe), the menu
+// module, the editor and the plugin have nothing to do.
+void ModuleLoad() { StartToolkit(EditorResources()); }
 
 // In reverse: the menu module, if an instance made it, then the layer
 // detaches the toolkit from the host's window; the toolkit ends last.

@@ -16,7 +16,7 @@
 #include "bench/MessageLoop.h"
 #include "bench/PlugSession.h"
 #include "bench/ProcessCpu.h"
-#include "toolkit/Platform.h"
+#include "toolkit/Clock.h"
 
 namespace {
 

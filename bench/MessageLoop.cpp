@@ -1,6 +1,6 @@
 #include "bench/MessageLoop.h"
 
-#include "toolkit/Platform.h"
+#include "toolkit/Clock.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "bench/MessageLoop.h"
 #include "bench/PlugSession.h"
 #include "bench/TickFigures.h"
-#include "toolkit/Platform.h"
+#include "toolkit/Clock.h"
 
 namespace {
 

@@ -1,7 +1,8 @@
-# Embeds files into a target as a table of named byte arrays, looked up with
-# FindEmbeddedResource. The same mechanism serves both builds.
-#   kestro_embed(TARGET NAME file [NAME file ...])
-function(kestro_embed target)
+# Embeds files into a target as a table of named byte arrays, which the
+# function of that name returns (a TResourceTable, for StartToolkit). The
+# same mechanism serves both builds.
+#   kestro_embed(TARGET FUNCTION NAME file [NAME file ...])
+function(kestro_embed target function)
   set(out ${CMAKE_CURRENT_BINARY_DIR}/${target}_resources.cpp)
   set(args)
   set(deps)
@@ -14,7 +15,7 @@ function(kestro_embed target)
   string(REPLACE ";" "|" joined "${args}")
   add_custom_command(
     OUTPUT ${out}
-    COMMAND ${CMAKE_COMMAND} -DOUT=${out} "-DENTRIES=${joined}" -P ${CMAKE_SOURCE_DIR}/cmake/EmbedScript.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUT=${out} -DFUNCTION=${function} "-DENTRIES=${joined}" -P ${CMAKE_SOURCE_DIR}/cmake/EmbedScript.cmake
     DEPENDS ${deps} ${CMAKE_SOURCE_DIR}/cmake/EmbedScript.cmake
     COMMENT "Embedding resources of ${target}"
     VERBATIM)

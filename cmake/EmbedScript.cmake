@@ -1,6 +1,7 @@
-# Writes OUT: a C++ table of the files named in ENTRIES ("name=path|...").
+# Writes OUT: a C++ table of the files named in ENTRIES ("name=path|..."),
+# returned by FUNCTION.
 string(REPLACE "|" ";" entries "${ENTRIES}")
-set(body "// Generated from the files it names; do not edit.\n#include <cstring>\n#include \"toolkit/Resources.h\"\n\nnamespace {\n")
+set(body "// Generated from the files it names; do not edit.\n#include \"toolkit/Resources.h\"\n\nnamespace {\n")
 set(table "")
 set(index 0)
 foreach(entry ${entries})
@@ -18,7 +19,7 @@ foreach(entry ${entries})
   math(EXPR index "${index} + 1")
 endforeach()
 string(APPEND body "const TEmbeddedResource resources[] = {\n${table}};\n}  // namespace\n\n")
-string(APPEND body "const TEmbeddedResource* FindEmbeddedResource(const char* name) {\n    for (const auto& r : resources)\n        if (std::strcmp(r.Name, name) == 0) return &r;\n    return nullptr;\n}\n")
+string(APPEND body "TResourceTable ${FUNCTION}() { return resources; }\n")
 file(WRITE "${OUT}.tmp" "${body}")
 file(COPY_FILE "${OUT}.tmp" "${OUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUT}.tmp")

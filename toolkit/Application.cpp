@@ -10,11 +10,15 @@ void TApplication::SetHint(const std::string& hint) {
     if (OnHint) OnHint(this);
 }
 
-void StartToolkit() { Application = new TApplication(); }
+void StartToolkit(TResourceTable resources) {
+    UseResourceTable(resources);
+    Application = new TApplication();
+}
 
 void EndToolkit() {
     delete Application;
     Application = nullptr;
+    UseResourceTable({});
 }
 
 std::string GetLongHint(const std::string& hint) {

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "toolkit/Component.h"
+#include "toolkit/Resources.h"
 
 class TControl;
 
@@ -19,9 +20,10 @@ private:
     std::string hint_;
 };
 
-// Made when the toolkit starts, gone when it ends.
+// Made when the toolkit starts, gone when it ends. The module starts it with
+// the table of its layouts and pictures, which must outlive the toolkit.
 extern TApplication* Application;
-void StartToolkit();
+void StartToolkit(TResourceTable resources);
 void EndToolkit();
 
 // The part after the first "|", or the whole hint when it has none.

@@ -1,6 +1,10 @@
 #include "toolkit/Component.h"
 
 #include <algorithm>
+#include <stdexcept>
+
+#include "toolkit/LayoutReader.h"
+#include "toolkit/Resources.h"
 
 namespace {
 
@@ -112,4 +116,11 @@ TComponent* FindGlobalRoot(const std::string& name) {
     for (TComponent* r : GlobalRoots())
         if (r->Name == name) return r;
     return nullptr;
+}
+
+void TComponent::LoadLayout(const char* resourceName) {
+    const TEmbeddedResource* r = FindEmbeddedResource(resourceName);
+    if (r == nullptr) throw std::runtime_error(std::string("no layout ") + resourceName);
+    ReadLayout(*this, std::string(reinterpret_cast<const char*>(r->Data), r->Size));
+    LayoutLoaded();
 }

@@ -59,6 +59,10 @@ public:
     virtual void BindFields() {}
 
 protected:
+    // Reads the named layout resource into this root and binds the fields,
+    // then runs LayoutLoaded.
+    void LoadLayout(const char* resourceName);
+    virtual void LayoutLoaded() {}
     virtual void Notification(TComponent* Gone) { (void)Gone; }
     // The event the layout names for a handler property of this component.
     template <typename E>

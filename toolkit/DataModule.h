@@ -10,8 +10,4 @@ public:
     ~TDataModule() override;
     // Its components need no place: owning them is enough.
     void AddChildFromLayout(TComponent*) override {}
-
-protected:
-    // Reads the layout resource into this module and binds the fields.
-    void LoadLayout(const char* resourceName);
 };

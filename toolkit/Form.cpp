@@ -3,8 +3,6 @@
 #include <algorithm>
 
 #include "toolkit/Graphics.h"
-#include "toolkit/LayoutReader.h"
-#include "toolkit/Resources.h"
 #include "toolkit/Timer.h"
 
 TForm::TForm(TComponent* Owner) : TWinControl(Owner) { SetVisible(false); }
@@ -146,9 +144,6 @@ void TForm::AddChildFromLayout(TComponent* child) {
     if (auto* control = dynamic_cast<TControl*>(child)) control->SetParent(this);
 }
 
-void TForm::LoadLayout(const char* resourceName) {
-    const TEmbeddedResource* r = FindEmbeddedResource(resourceName);
-    if (r == nullptr) throw std::runtime_error(std::string("no layout ") + resourceName);
-    ReadLayout(*this, std::string(reinterpret_cast<const char*>(r->Data), r->Size));
+void TForm::LayoutLoaded() {
     if (OnCreate) OnCreate(this);
 }

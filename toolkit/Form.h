@@ -56,8 +56,8 @@ public:
     void AddChildFromLayout(TComponent* child) override;
 
 protected:
-    // Reads the layout resource into this form, binds the fields and runs OnCreate.
-    void LoadLayout(const char* resourceName);
+    // A form made from a layout runs its OnCreate once the layout is read.
+    void LayoutLoaded() override;
     TWindowHandle ParentHandle() override { return parentWindow_; }
     void HandleCreated() override;
     void VisibleChanged() override;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 
+#include "toolkit/Clock.h"
 #include "toolkit/Types.h"
 
 class TWinControl;
@@ -62,10 +63,7 @@ TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint screen, TWindowHandle owner);
 void* ThreadSlot();
 void SetThreadSlot(void* value);
 
-// Tick delivery for the timers of the calling thread.
-// Microseconds of a monotonic clock.
-int64_t NowMicros();
-// The toolkit's wake-up: the platform calls OnWake on this thread once, as
+// Tick delivery for the timers of the calling thread. The toolkit's wake-up: the platform calls OnWake on this thread once, as
 // soon after DueMicros (of NowMicros' clock) as it can; a later WakeAt moves
 // the one wake. WakeAt may throw EOutOfResources.
 class TTickWaker {

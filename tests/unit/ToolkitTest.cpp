@@ -1,10 +1,14 @@
-// Toolkit pieces the plugin leans on: the layout reader's complaints, who
-// owns a menu item, and being told when a component goes.
+// Toolkit pieces the plugin leans on: the layout reader's complaints, the
+// layouts found in the table the toolkit is started with, who owns a menu
+// item, and being told when a component goes.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "toolkit/Application.h"
+#include "toolkit/DataModule.h"
+#include "toolkit/Form.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/LayoutReader.h"
 #include "toolkit/Menus.h"
@@ -102,6 +106,52 @@ TEST(LayoutReaderTest, GivesTheComponentsInOrderWithTheirItems) {
     EXPECT_TRUE(menu->Items()->Items(0)->OnClick);
     EXPECT_TRUE(menu->Items()->Items(1)->IsLine());
     EXPECT_EQ(menu->Items()->Items(0)->Owner(), &root) << "layout items belong to the root";
+}
+
+// Roots of both kinds that read their layouts by name, and the table of
+// layouts the test starts the toolkit with.
+class TNamedForm : public TForm {
+public:
+    TNamedForm() : TForm(nullptr) { LoadLayout("TNAMEDFORM"); }
+    int32_t tagWhenCreated = -1;
+    void Created(TObject*) { tagWhenCreated = Tag; }
+    std::vector<TPublishedMethod> PublishedMethods() const override {
+        return {Published<&TNamedForm::Created>("Created")};
+    }
+};
+
+class TNamedModule : public TDataModule {
+public:
+    TNamedModule() : TDataModule(nullptr) { LoadLayout("TNAMEDMODULE"); }
+};
+
+constexpr char kFormLayout[] = "object Form: TNamedForm\n  OnCreate = Created\n  Tag = 7\nend\n";
+constexpr char kModuleLayout[] = "object Module: TNamedModule\n  Tag = 3\nend\n";
+
+template <size_t N>
+TEmbeddedResource Entry(const char* name, const char (&text)[N]) {
+    return {name, reinterpret_cast<const uint8_t*>(text), N - 1};
+}
+
+TEST(ResourceTableTest, LayoutsAreReadFromTheTableTheToolkitWasStartedWith) {
+    const TEmbeddedResource table[] = {Entry("TNAMEDFORM", kFormLayout), Entry("TNAMEDMODULE", kModuleLayout)};
+    StartToolkit(table);
+    {
+        TNamedForm form;
+        EXPECT_EQ(form.Name, "Form");
+        EXPECT_EQ(form.tagWhenCreated, 7) << "OnCreate runs once the whole layout is read";
+        TNamedModule module;
+        EXPECT_EQ(module.Tag, 3);
+        EXPECT_EQ(FindEmbeddedResource("TNAMEDFORMS"), nullptr) << "names match whole";
+    }
+    EndToolkit();
+    EXPECT_EQ(FindEmbeddedResource("TNAMEDFORM"), nullptr) << "the table goes with the toolkit";
+    try {
+        TNamedModule module;
+        ADD_FAILURE() << "made without its layout";
+    } catch (const std::runtime_error& e) {
+        EXPECT_STREQ(e.what(), "no layout TNAMEDMODULE");
+    }
 }
 
 // Writes down what it is told of.

@@ -1,6 +1,7 @@
 // The monotonic clock of the tick source.
-#include "toolkit/Platform.h"
-#include "toolkit/win32/Win32.h"
+#include "toolkit/Clock.h"
+
+#include <windows.h>
 
 namespace platform {
 

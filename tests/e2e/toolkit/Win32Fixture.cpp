@@ -105,15 +105,16 @@ TLabel* PlaceLabel(TForm& form, const char* name, const char* caption, TFont fon
 }  // namespace
 
 TTestForm::TTestForm(TLog& log) {
+    UseResourceTable(FixturePictures());
     Form.Name = "Form";
     Form.BorderStyle = TFormBorderStyle::bsNone;
     Form.Color = kFormColor;
     Form.SetBounds(10, 10, 286, 123);
     Form.OnMouseUp = TMouseEvent::Bind<&TLog::MouseUp>(&log);
-    Square = PlaceImage(Form, "Square", "ImgSqrOff", 8, 24, 10, log);
-    Cover = PlaceImage(Form, "Cover", "ImgStartOn", 8, 24, 0, log);
+    Square = PlaceImage(Form, "Square", "Picture24", 8, 24, 10, log);
+    Cover = PlaceImage(Form, "Cover", "Picture8", 8, 24, 0, log);
     Cover->Hide();
-    Stop = PlaceImage(Form, "Stop", "ImgStartOn", 188, 8, 0, log);
+    Stop = PlaceImage(Form, "Stop", "Picture8", 188, 8, 0, log);
     Caption = PlaceLabel(Form, "Caption", "LFO Shape", {"Lucida Console", -13, true, kTextColor, 0}, 60, 8, log);
     Overlay = PlaceLabel(Form, "Overlay", "LFO IC", {"Impact", -19, false, kTextColor, 0}, 196, 16, log);
     Overlay->Transparent = true;

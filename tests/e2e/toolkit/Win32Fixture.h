@@ -15,7 +15,11 @@
 
 #include "toolkit/Form.h"
 #include "toolkit/Graphics.h"
+#include "toolkit/Resources.h"
 #include "toolkit/StdCtrls.h"
+
+// The tests' own pictures, a 24-bit and an 8-bit one, embedded by the build.
+TResourceTable FixturePictures();
 
 namespace e2e {
 
@@ -52,7 +56,8 @@ public:
 constexpr TColor kFormColor = 0x00402010;
 constexpr TColor kTextColor = 0x0000FFFF;
 
-// The form under test and its controls, all owned by the form.
+// The form under test and its controls, all owned by the form; its pictures
+// come from FixturePictures.
 struct TTestForm {
     explicit TTestForm(TLog& log);
     TForm Form{nullptr};
