@@ -1,0 +1,88 @@
+// kestro-host runs whose windows are on a display: the pictures it takes of
+// them, and the generator driven through the editor's own controls.
+#include "tests/e2e/host/HostCase.h"
+
+namespace {
+
+const std::string kOut = KESTRO_OUT_DIR;
+const std::string kPlug = KESTRO_PLUG_PATH;
+
+// The editor while the triangle runs: the triangle's On look, the stop
+// button, the black form.
+std::vector<TPixelCheck> RunningTriangle() {
+    return {{170, 10, {0, 0, 0}}, {106, 26, {224, 192, 228}}, {10, 26, {0, 64, 72}}, {200, 20, {200, 0, 0}},
+            {100, 122, {0, 0, 0}}};
+}
+
+std::vector<THostCase> Pictures() {
+    const std::string fixturePicture = kOut + "/fixture-editor.png", plot = kOut + "/run-plot.png",
+                      editor = kOut + "/run-editor.png", plain = kOut + "/plain-editor.png";
+    return {
+        {.name = "picture", .args = {"run", KESTRO_FIXTURE_PATH, "--picture", fixturePicture, "--seconds", "0.2"},
+         .images = {{fixturePicture, 286, 123,
+                     {{5, 5, {30, 200, 30}}, {60, 60, {200, 30, 30}}, {200, 60, {30, 30, 200}},
+                      {285, 122, {30, 30, 200}}, {0, 122, {200, 30, 30}}}}}},
+        // The plot is white where nothing is drawn.
+        {.name = "pictures_of_a_run",
+         .args = {"run", kPlug, "--shape", "triangle", "--speed", "300", "--start", "--seconds", "1.5", "--plot", plot,
+                  "--picture", editor},
+         .stdoutHas = {"cycles +[1-9][0-9]* whole, .*; 440 generator ticks each: [0-9]+ ticks per second",
+                       "wrote +" + Literal(plot) + R"( \(the plot\), )" + Literal(editor) + R"( \(the editor, 286x123\))"},
+         .images = {{plot, 960, 480, {{0, 0, {255, 255, 255}}, {959, 479, {255, 255, 255}}}},
+                    {editor, 286, 123, RunningTriangle()}}},
+        // The host without the manifest for version 6 of the common controls
+        // shows the same pictures on the same black.
+        {.name = "pictures_in_the_plain_host",
+         .args = {"run", kPlug, "--shape", "triangle", "--speed", "300", "--start", "--seconds", "0.5", "--picture", plain},
+         .host = KESTRO_PLAIN_HOST_PATH, .images = {{plain, 286, 123, RunningTriangle()}}},
+        // The interactive host, closing by itself: editor, status line and
+        // scope in one window; the instance ends and the module goes.
+        {.name = "show",
+         .args = {"show", kPlug, "--shape", "ramp", "--speed", "3000", "--start", "--seconds", "1", "--picture",
+                  kOut + "/show.png", "--log", kOut + "/show.log"},
+         .log = kOut + "/show.log",
+         .logHas = {"# start pressed", "NotifyControllerValue tag=1 index=0 value=[0-9]+", "# DestroyInstance",
+                    "# module unloaded"},
+         .images = {{kOut + "/show.png", 542, 364, {{100, 250, {6, 14, 10}}}}}},
+    };
+}
+
+// The generator driven through the editor: every move of the stream is the
+// one the shape makes at the speed set on the speed bar.
+std::vector<THostCase> Streams() {
+    struct TStream {
+        const char* name;
+        const char* shapeName;
+        TLfoShape shape;
+        int32_t speed;
+        int ticks;
+    };
+    const TStream streams[] = {
+        {"triangle", "triangle", TLfoShape::Triangle, 3000, 100},
+        {"triangle_odd_speed", "triangle", TLfoShape::Triangle, 777, 200},
+        {"ramp_top_speed", "ramp", TLfoShape::Ramp, 13100, 40},
+        {"square", "square", TLfoShape::Square, 1000, 10},
+    };
+    std::vector<THostCase> cases;
+    for (const TStream& s : streams) {
+        const std::string csv = kOut + "/stream-" + s.name + ".csv", speed = std::to_string(s.speed),
+                          ticks = std::to_string(s.ticks);
+        cases.push_back(
+            {.name = std::string("stream_") + s.name,
+             .args = {"run", kPlug, "--shape", s.shapeName, "--speed", speed, "--start", "--ticks", ticks, "--csv", csv},
+             .stdoutHas = {"oscillator +" + std::string(s.shapeName) + " at speed " + speed + ", ran [0-9.]+ s",
+                           "ticks +" + ticks + " reported moves, [0-9.]+ per second",
+                           "wrote +" + Literal(csv) + " \\(" + ticks + " rows\\)"},
+             .stream = TStreamCheck{csv, s.shape, s.speed, s.ticks}});
+    }
+    return cases;
+}
+
+}  // namespace
+
+THostCaseTable HostCases() {
+    THostCaseTable table{"host", Pictures()};
+    const std::vector<THostCase> streams = Streams();
+    table.cases.insert(table.cases.end(), streams.begin(), streams.end());
+    return table;
+}
