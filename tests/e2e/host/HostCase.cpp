@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -85,7 +86,8 @@ void CheckStream(const TStreamCheck& stream) {
         ASSERT_TRUE(std::regex_match(rows[i], m, row)) << "row " << i << " is malformed: " << rows[i];
         const int32_t p = positions[i];
         const std::string seen = m.str(3) + "," + m.str(4) + "," + m.str(5);
-        const std::string expected = std::to_string(ControllerValueOf(p)) + "," + std::to_string(p) + "," + PercentOf(p);
+        const std::string expected =
+            std::to_string(ControllerValueOf(p)) + "," + std::to_string(p) + "," + PercentOf(p);
         ASSERT_EQ(seen, expected) << "row " << i << " at speed " << stream.speed;
         const long long time = std::stoll(m.str(1) + m.str(2));
         ASSERT_GE(time, lastTime) << "row " << i << ": time goes back: " << rows[i];

@@ -2,6 +2,8 @@
 // a test of its own.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "tests/e2e/host/HostCase.h"
 
 namespace {

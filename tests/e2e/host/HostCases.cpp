@@ -39,7 +39,8 @@ std::vector<THostCase> UnusableModules() {
          .stderrLine = CannotLoad(noExport, "it has no export 'CreatePlugInstance'")},
         {.name = "refused", .args = {"run", kRefused}, .exit = 3, .stderrLine = CannotLoad(kRefused, refused)},
         {.name = "bad_format", .args = {"info", badFormat}, .exit = 3,
-         .stderrLine = CannotLoad(badFormat, "the loader refused it: Bad EXE format for " + badFormat + " (error 193)")},
+         .stderrLine =
+             CannotLoad(badFormat, "the loader refused it: Bad EXE format for " + badFormat + " (error 193)")},
         {.name = "validate_missing_module", .args = {"validate", kMissing}, .exit = 3,
          .stderrLine = CannotLoad(kMissing, "no such file")},
         {.name = "validate_refused", .args = {"validate", kRefused}, .exit = 3,
@@ -128,7 +129,8 @@ std::vector<THostCase> BadOptions() {
     for (const TBadOption& o : options) {
         std::vector<std::string> args = {"run", kPlug};
         args.insert(args.end(), o.args.begin(), o.args.end());
-        cases.push_back({.name = o.name, .args = args, .exit = 2, .stderrLine = std::string("kestro-host: ") + o.message});
+        cases.push_back(
+            {.name = o.name, .args = args, .exit = 2, .stderrLine = std::string("kestro-host: ") + o.message});
     }
     cases.push_back({.name = "unknown_mode", .args = {"play", kPlug}, .exit = 2,
                      .stderrLine = "kestro-host: unknown mode 'play'"});

@@ -27,13 +27,15 @@ std::vector<THostCase> Pictures() {
          .args = {"run", kPlug, "--shape", "triangle", "--speed", "300", "--start", "--seconds", "1.5", "--plot", plot,
                   "--picture", editor},
          .stdoutHas = {"cycles +[1-9][0-9]* whole, .*; 440 generator ticks each: [0-9]+ ticks per second",
-                       "wrote +" + Literal(plot) + R"( \(the plot\), )" + Literal(editor) + R"( \(the editor, 286x123\))"},
+                       "wrote +" + Literal(plot) + R"( \(the plot\), )" + Literal(editor) +
+                           R"( \(the editor, 286x123\))"},
          .images = {{plot, 960, 480, {{0, 0, {255, 255, 255}}, {959, 479, {255, 255, 255}}}},
                     {editor, 286, 123, RunningTriangle()}}},
         // The host without the manifest for version 6 of the common controls
         // shows the same pictures on the same black.
         {.name = "pictures_in_the_plain_host",
-         .args = {"run", kPlug, "--shape", "triangle", "--speed", "300", "--start", "--seconds", "0.5", "--picture", plain},
+         .args = {"run", kPlug, "--shape", "triangle", "--speed", "300", "--start", "--seconds", "0.5", "--picture",
+                  plain},
          .host = KESTRO_PLAIN_HOST_PATH, .images = {{plain, 286, 123, RunningTriangle()}}},
         // The interactive host, closing by itself: editor, status line and
         // scope in one window; the instance ends and the module goes.
@@ -69,7 +71,8 @@ std::vector<THostCase> Streams() {
                           ticks = std::to_string(s.ticks);
         cases.push_back(
             {.name = std::string("stream_") + s.name,
-             .args = {"run", kPlug, "--shape", s.shapeName, "--speed", speed, "--start", "--ticks", ticks, "--csv", csv},
+             .args = {"run", kPlug, "--shape", s.shapeName, "--speed", speed, "--start", "--ticks", ticks, "--csv",
+                      csv},
              .stdoutHas = {"oscillator +" + std::string(s.shapeName) + " at speed " + speed + ", ran [0-9.]+ s",
                            "ticks +" + ticks + " reported moves, [0-9.]+ per second",
                            "wrote +" + Literal(csv) + " \\(" + ticks + " rows\\)"},

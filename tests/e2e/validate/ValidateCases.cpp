@@ -24,7 +24,8 @@ THostCaseTable HostCases() {
             {R"(FAIL parameter: HandleParam\(0, v, PF_SetValue\|PF_NoControllerOut\) stores v and calls nothing )"
              R"(— expected result 4321, stored 4321, bar 500, no calls .*, got .*)"
              R"(\[NotifyControllerValue tag=[0-9]+ index=0 value=[0-9]+\].*)",
-             "FAIL editor: GDI objects grow by at most 8 over the rounds — expected at most [0-9]+ after 2 more rounds.*",
+             "FAIL editor: GDI objects grow by at most 8 over the rounds — expected at most [0-9]+ after 2 more "
+             "rounds.*",
              R"(INFO editor: GDI objects [0-9]+ before, [0-9]+ after 2 more rounds \(\+[0-9]+ brush;.*)",
              "FAIL binary: the group's process ends by itself — expected exit code 0, got exit code 0xc0000005, last "
              "output 'kestro-host: fatal: exception 0xc0000005 at .* in .*FaultyPlug.dll'.*",
