@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "lfo/SynthRes.h"
-#include "sdk/Boundary.h"
 #include "sdk/Def.h"
 #include "sdk/Extra.h"
 #include "toolkit/Application.h"
@@ -61,8 +60,8 @@ TTestPlug::TTestPlug(int32_t Tag, TKestroPlugHost* AHost) : TVclKestroPlug(Tag, 
     for (int32_t i = 0; i < kParameterCount; ++i) ParamValues[i] = editor->ParamControls[i]->Position();
 }
 
-int32_t KESTRO_CALL TTestPlug::HostCommand(int32_t Command, int32_t, int32_t Value) {
-    if (Command == CMD_ShowEditor) Entered([&] { ShowEditor(static_cast<TWindowHandle>(Value)); });
+int32_t TTestPlug::DoHostCommand(int32_t Command, int32_t, int32_t Value) {
+    if (Command == CMD_ShowEditor) ShowEditor(static_cast<TWindowHandle>(Value));
     return 0;
 }
 
@@ -80,11 +79,9 @@ void TTestPlug::ShowEditor(TWindowHandle parent) {
 // The host destroyed its window, and the editor's with it.
 void TTestPlug::EditorWindowLost(TObject*) { EditorWindow = 0; }
 
-void KESTRO_CALL TTestPlug::PersistState(IStream* Stream, int32_t Save) {
-    Entered([&] {
-        if (Save != 0) Stream->Write(ParamValues, sizeof(ParamValues), nullptr);
-        else RestoreState(Stream);
-    });
+void TTestPlug::DoPersistState(IStream* Stream, int32_t Save) {
+    if (Save != 0) Stream->Write(ParamValues, sizeof(ParamValues), nullptr);
+    else RestoreState(Stream);
 }
 
 // Only a whole block replaces the value; a short or failed read keeps the
@@ -98,22 +95,20 @@ void TTestPlug::RestoreState(IStream* Stream) {
     ApplyAllParams();
 }
 
-void KESTRO_CALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, char* Buffer) {
-    Entered([&] {
-        Buffer[0] = '\0';
-        if (Section == NS_Param && ValidIndex(Index)) {
-            const std::string name = GetLongHint(Editor()->ParamControls[Index]->Hint);
-            std::memcpy(Buffer, name.c_str(), name.size() + 1);
-        } else if (Section == NS_DisplayName && Index == 0) {
-            std::memcpy(Buffer, kDisplayName, sizeof(kDisplayName));
-        }
-    });
+void TTestPlug::DoQueryName(int32_t Section, int32_t Index, int32_t, char* Buffer) {
+    Buffer[0] = '\0';
+    if (Section == NS_Param && ValidIndex(Index)) {
+        const std::string name = GetLongHint(Editor()->ParamControls[Index]->Hint);
+        std::memcpy(Buffer, name.c_str(), name.size() + 1);
+    } else if (Section == NS_DisplayName && Index == 0) {
+        std::memcpy(Buffer, kDisplayName, sizeof(kDisplayName));
+    }
 }
 
 // Every tick's move comes this way, so its pieces are one body here.
-[[gnu::flatten]] int32_t KESTRO_CALL TTestPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
+[[gnu::flatten]] int32_t TTestPlug::DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
-    return Entered(Value, [&] { return ApplyParamRequest(Index, Value, Flags); });
+    return ApplyParamRequest(Index, Value, Flags);
 }
 
 int32_t TTestPlug::ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags) {
@@ -147,4 +142,4 @@ void TTestPlug::MoveControlQuietly(TTrackBar& control, int32_t Value) {
     Editor()->Updating = false;
 }
 
-void KESTRO_CALL TTestPlug::Entry7(int32_t, int32_t, int32_t) {}
+void TTestPlug::DoEntry7(int32_t, int32_t, int32_t) {}

@@ -40,6 +40,8 @@ bool IsWindow(TWindowHandle window);
 // Answers false, without running Work, for a window of the calling thread
 // or none.
 bool RunOnThreadOf(TWindowHandle window, std::function<void()> work);
+// Whether Window is a window of ours that another thread made.
+bool IsAnotherThreadsWindow(TWindowHandle window);
 TPoint GetCursorPos();
 // The window that holds the mouse capture on this thread, or 0.
 TWindowHandle GetCaptureWindow();
@@ -61,6 +63,9 @@ TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint screen, TWindowHandle owner);
 // for those per load of the module and never gives them back.
 void* ThreadSlot();
 void SetThreadSlot(void* value);
+
+// A line for a debugger's or a debug viewer's eyes (a debug build's reports).
+void DebugOutput(const char* text);
 
 // Tick delivery for the timers of the calling thread.
 // Microseconds of a monotonic clock.

@@ -187,13 +187,13 @@ TEST_F(PluginLayerTest, FillParamMenuReplacesTheTailWithTheHostsEntries) {
     EXPECT_EQ(root.Count(), 2);
 }
 
-// Records the table calls the module makes, then does what the plugin does.
+// Records the HandleParam calls the module makes, then does what the plugin does.
 class TRecordingPlug : public TTestPlug {
 public:
     using TTestPlug::TTestPlug;
-    int32_t KESTRO_CALL HandleParam(int32_t Index, int32_t Value, int32_t Flags) override {
+    int32_t DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) override {
         calls.push_back({Index, Value, Flags});
-        return TTestPlug::HandleParam(Index, Value, Flags);
+        return TTestPlug::DoHandleParam(Index, Value, Flags);
     }
     struct Call {
         int32_t index, value, flags;
@@ -202,7 +202,7 @@ public:
     std::vector<Call> calls;
 };
 
-TEST_F(PluginLayerTest, ApplyAllParamsReadsThenStoresEachParameterThroughTheTable) {
+TEST_F(PluginLayerTest, ApplyAllParamsReadsThenStoresEachParameterThroughTheMostDerivedHandleParam) {
     auto* plug = new TRecordingPlug(3, host_.Host());
     plug->ParamValues[0] = 32750;
     host_.ClearCalls();
