@@ -33,8 +33,8 @@ private:
     void EditorWindowLost(TObject* Sender);
     void RestoreState(IStream* Stream);
     int32_t ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags);
-    void SendControllerValue(int32_t Index, int32_t Value, const TTrackBar& control);
-    void MoveControlQuietly(TTrackBar& control, int32_t Value);
+    // The host's road, not a tick's: kept out of HandleParam's body.
+    [[gnu::noinline]] void MoveControlQuietly(TTrackBar& control, int32_t Value);
 };
 
 // The information record every instance points to.
