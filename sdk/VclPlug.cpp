@@ -50,6 +50,7 @@ void TVclKestroPlug::Trampoline(TEntry Entry, bool MovesControls, F&& Body) noex
     });
 }
 
+#ifndef NDEBUG
 // A broken contract is the host's mistake: a debug build reports it, and the
 // call goes on as in a release build.
 void TVclKestroPlug::CheckContract(const TEntryContract& Contract, bool MovesControls) const {
@@ -58,6 +59,7 @@ void TVclKestroPlug::CheckContract(const TEntryContract& Contract, bool MovesCon
     if (uiThread && platform::IsAnotherThreadsWindow(EditorWindow))
         DebugReport(Contract.name, "called on a thread other than the one that serves the editor");
 }
+#endif
 
 TVclKestroPlug::TVclKestroPlug(int32_t Tag, TKestroPlugHost* AHost) {
     HostTag = Tag;

@@ -86,7 +86,9 @@ private:
     R Trampoline(TEntry Entry, R WhenEnded, bool MovesControls, F&& Body) noexcept;
     template <typename F>
     void Trampoline(TEntry Entry, bool MovesControls, F&& Body) noexcept;
+#ifndef NDEBUG
     void CheckContract(const TEntryContract& Contract, bool MovesControls) const;
+#endif
 
     static const TPercentTexts PercentTexts;
     [[gnu::noinline]] void ShowOtherPercent(int32_t Percent);
