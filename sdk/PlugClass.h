@@ -110,7 +110,16 @@ struct TEntryContract {
 };
 
 // The entries with a body, by their place in the table.
-enum class TEntry : uint8_t { DestroyInstance, HostCommand, IdleTick, PersistState, QueryName, HostEvent, HandleParam, Entry7 };
+enum class TEntry : uint8_t {
+    DestroyInstance,
+    HostCommand,
+    IdleTick,
+    PersistState,
+    QueryName,
+    HostEvent,
+    HandleParam,
+    Entry7,
+};
 
 // Each entry's one-line contract, the lifetime being live for all.
 inline constexpr TEntryContract kEntryContracts[] = {

@@ -31,7 +31,8 @@ constinit TKestroPlugHost TVclKestroPlug::EndedHost = {&kHearsNothing, 0, 0, 0};
 // debug build, and nothing done once the instance is ending, which the
 // module's own frames may still reach; WhenEnded is the answer then.
 template <typename R, typename F>
-R TVclKestroPlug::Trampoline(TEntry Entry, R WhenEnded, [[maybe_unused]] bool MovesControls, F&& Body) noexcept {
+R TVclKestroPlug::Trampoline(TEntry Entry, R WhenEnded, [[maybe_unused]] bool MovesControls,
+                             F&& Body) noexcept {
     const TEntryContract& contract = ContractOf(Entry);
     return Guarded(contract.name, WhenEnded, [&]() -> R {
         const TModuleEntry entry;
@@ -55,7 +56,8 @@ void TVclKestroPlug::Trampoline(TEntry Entry, bool MovesControls, F&& Body) noex
 // call goes on as in a release build.
 void TVclKestroPlug::CheckContract(const TEntryContract& Contract, bool MovesControls) const {
     if (Ending()) DebugReport(Contract.name, "called on an ended instance");
-    const bool uiThread = Contract.thread == TEntryThread::Ui || (Contract.thread == TEntryThread::UiToMove && MovesControls);
+    const bool uiThread =
+        Contract.thread == TEntryThread::Ui || (Contract.thread == TEntryThread::UiToMove && MovesControls);
     if (uiThread && platform::IsAnotherThreadsWindow(EditorWindow))
         DebugReport(Contract.name, "called on a thread other than the one that serves the editor");
 }

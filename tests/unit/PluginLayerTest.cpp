@@ -249,7 +249,8 @@ TEST_F(PluginLayerTest, AFailureInsideAnEntryStaysInsideItAndADebugBuildReportsI
         {"HostCommand", [&] { return plug.HostCommand(CMD_ShowEditor, 0, 0); }, 0, "no editor today"},
         {"PersistState", [&] { return plug.PersistState(nullptr, 1), 0; }, 0, "no state today"},
         {"QueryName", [&] { return plug.QueryName(NS_DisplayName, 0, 0, buffer), 0; }, 0, "std::bad_alloc"},
-        {"HandleParam", [&] { return plug.HandleParam(0, 1234, PF_SetValue); }, 1234, "an exception of no standard type"},
+        {"HandleParam", [&] { return plug.HandleParam(0, 1234, PF_SetValue); }, 1234,
+         "an exception of no standard type"},
         {"Entry7", [&] { return plug.Entry7(1, 2, 3), 0; }, 0, "entry 7"},
     };
     host_.ClearCalls();
