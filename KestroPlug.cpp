@@ -4,24 +4,24 @@
 #include "lfo/EditorResources.h"
 #include "lfo/SynthRes.h"
 #include "lfo/TestPlug.h"
-#include "sdk/Boundary.h"
 #include "sdk/VclPlug.h"
 #include "toolkit/Application.h"
+#include "toolkit/Guarded.h"
 #include "toolkit/ModuleEntry.h"
 
 #ifdef _WIN32
 #include "RuntimeUnload.h"
 #endif
 
-// [host thread] Makes a new, independent instance. There is no null result
+// [any thread] Makes a new, independent instance. There is no null result
 // for a failure, so a failure here can only end the process.
 extern "C" TKestroPlug* KESTRO_CALL CreatePlugInstance(TKestroPlugHost* Host, int32_t Tag) {
-    try {
+    TKestroPlug* plug = Guarded("CreatePlugInstance", static_cast<TKestroPlug*>(nullptr), [&] {
         const TModuleEntry entry;  // the host may end other instances inside the creation's query
         return new TTestPlug(Tag, Host);
-    } catch (...) {
-        __builtin_trap();
-    }
+    });
+    if (plug == nullptr) __builtin_trap();
+    return plug;
 }
 
 // The toolkit first, with the editor's layouts and pictures; the range
@@ -41,12 +41,12 @@ void ModuleUnload() {
 BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID reserved) {
     switch (reason) {
         case DLL_PROCESS_ATTACH:
-            Guarded([] { ModuleLoad(); });
+            Guarded("the module's load", [] { ModuleLoad(); });
             break;
         case DLL_PROCESS_DETACH:
             // At process exit (reserved set) everything is going anyway.
             if (reserved == nullptr) {
-                Guarded([] { ModuleUnload(); });
+                Guarded("the module's unload", [] { ModuleUnload(); });
                 ReleaseRuntimeAtUnload();
             }
             break;

@@ -7,6 +7,7 @@
 
 #include "KestroPlug.h"
 #include "lfo/TestPlug.h"
+#include "toolkit/ModuleEntry.h"
 
 namespace {
 
@@ -50,12 +51,17 @@ void MeasureShape(const TShape& shape, int speed) {
     char label[64];
     std::snprintf(label, sizeof label, "%s speed %d", shape.name, speed);
     // Ticks straight into the editor's enabled timers, so only the module's
-    // own work is counted, not the test platform's clock.
+    // own work is counted, not the test platform's clock. They run inside
+    // one way into the module, as a wake's ticks do; what a wake's entry
+    // costs is measured on its own (MeasureWakeEntry).
     TTimer* const timers[] = {editor.RampUp, editor.TriUp, editor.SquareUp, editor.TriDown};
     CALLGRIND_ZERO_STATS;
-    for (int i = 0; i < kTicks; ++i)
-        for (TTimer* t : timers)
-            if (t->Enabled()) t->OnTimer(t);
+    {
+        const TModuleEntry wake;
+        for (int i = 0; i < kTicks; ++i)
+            for (TTimer* t : timers)
+                if (t->Enabled()) t->OnTimer(t);
+    }
     CALLGRIND_DUMP_STATS_AT(label);
     std::printf("%s: %d ticks, %d reported moves\n", label, kTicks, counting.notices);
     plug->DestroyInstance();
@@ -75,6 +81,23 @@ void MeasureDirectCalls(int moves) {
     std::printf("direct host calls: %d moves\n", moves);
 }
 
+// A wake's way into the module and out again, on a thread that has ticks
+// (so its record stays), once a wake whatever the ticks it delivers.
+void MeasureWakeEntry(int wakes) {
+    TCountingHost counting{{&kTable, 0, 0, 0}};
+    auto* plug = static_cast<TTestPlug*>(CreatePlugInstance(&counting.host, 1));
+    TSynthEditorForm& editor = *plug->Editor();
+    Release(editor, kShapes[1].at);
+    Release(editor, kStart);
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < wakes; ++i) {
+        const TModuleEntry wake;
+    }
+    CALLGRIND_DUMP_STATS_AT("a wake's module entry");
+    std::printf("a wake's module entry: %d wakes\n", wakes);
+    plug->DestroyInstance();
+}
+
 }  // namespace
 
 int main() {
@@ -82,6 +105,7 @@ int main() {
     for (int speed : {100, 13100})
         for (const TShape& shape : kShapes) MeasureShape(shape, speed);
     MeasureDirectCalls(kTicks);
+    MeasureWakeEntry(kTicks);
     ModuleUnload();
     return 0;
 }

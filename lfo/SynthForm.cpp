@@ -68,7 +68,7 @@ void TSynthEditorForm::ControllerBarChange(TObject* Sender) {
     if (Updating) return;
     auto* bar = static_cast<TTrackBar*>(Sender);
     const int32_t index = bar->Tag;
-    Plug->HandleParam(index, bar->Position(), PF_SetValue | PF_ShowHint);
+    Plug->HandleParamInside(index, bar->Position(), PF_SetValue | PF_ShowHint);
     Plug->NotifyParamChanged(index, bar->Position());
 }
 

@@ -58,7 +58,7 @@ void TSynthResModule::mnuControlResetClick(TObject*) {
     const TMenuTarget t = CurrentTarget(*ControlMenu);
     if (t.plug == nullptr) return;
     t.control->SetPosition(kResetPosition);
-    t.plug->HandleParam(t.param, kResetPosition, PF_SetValue);
+    t.plug->HandleParamInside(t.param, kResetPosition, PF_SetValue);
     t.plug->NotifyParamChanged(t.param, kResetPosition);
 }
 

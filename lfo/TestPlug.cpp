@@ -5,7 +5,6 @@
 #include <limits>
 
 #include "lfo/SynthRes.h"
-#include "sdk/Boundary.h"
 #include "sdk/Def.h"
 #include "sdk/Extra.h"
 #include "toolkit/Application.h"
@@ -35,11 +34,13 @@ namespace {
     return static_cast<int32_t>(cv);
 }
 
-}  // namespace
+// Value's offset from a range's Min, and the range's number of positions;
+// in 32 bits, wrapping.
+int32_t OffsetIn(int32_t Value, int32_t Min) { return Sub32(Value, Min); }
+int32_t SpanOf(int32_t Min, int32_t Max) { return static_cast<int32_t>(static_cast<uint32_t>(Sub32(Max, Min)) + 1u); }
 
-int32_t ControllerValue(int32_t Value, int32_t Min, int32_t Max) {
-    const int32_t offset = Sub32(Value, Min);
-    const int32_t span = static_cast<int32_t>(static_cast<uint32_t>(Sub32(Max, Min)) + 1u);
+// 65536 steps across span positions.
+int32_t ControllerValueAt(int32_t offset, int32_t span) {
     // A position inside a range, as every move of the bar is: exact in 32
     // bits, with no floating point on the road of every tick.
     if (offset < 0 || offset >= span || offset >= 65536) return ControllerValueAnyOffset(offset, span);
@@ -49,6 +50,12 @@ int32_t ControllerValue(int32_t Value, int32_t Min, int32_t Max) {
     const uint32_t twice = (scaled % divisor) * 2;
     if (twice > divisor || (twice == divisor && (q & 1u) != 0)) ++q;
     return static_cast<int32_t>(q);
+}
+
+}  // namespace
+
+int32_t ControllerValue(int32_t Value, int32_t Min, int32_t Max) {
+    return ControllerValueAt(OffsetIn(Value, Min), SpanOf(Min, Max));
 }
 
 TTestPlug::TTestPlug(int32_t Tag, TKestroPlugHost* AHost) : TVclKestroPlug(Tag, AHost) {
@@ -61,8 +68,8 @@ TTestPlug::TTestPlug(int32_t Tag, TKestroPlugHost* AHost) : TVclKestroPlug(Tag, 
     for (int32_t i = 0; i < kParameterCount; ++i) ParamValues[i] = editor->ParamControls[i]->Position();
 }
 
-int32_t KESTRO_CALL TTestPlug::HostCommand(int32_t Command, int32_t, int32_t Value) {
-    if (Command == CMD_ShowEditor) Entered([&] { ShowEditor(static_cast<TWindowHandle>(Value)); });
+int32_t TTestPlug::DoHostCommand(int32_t Command, int32_t, int32_t Value) {
+    if (Command == CMD_ShowEditor) ShowEditor(static_cast<TWindowHandle>(Value));
     return 0;
 }
 
@@ -80,11 +87,9 @@ void TTestPlug::ShowEditor(TWindowHandle parent) {
 // The host destroyed its window, and the editor's with it.
 void TTestPlug::EditorWindowLost(TObject*) { EditorWindow = 0; }
 
-void KESTRO_CALL TTestPlug::PersistState(IStream* Stream, int32_t Save) {
-    Entered([&] {
-        if (Save != 0) Stream->Write(ParamValues, sizeof(ParamValues), nullptr);
-        else RestoreState(Stream);
-    });
+void TTestPlug::DoPersistState(IStream* Stream, int32_t Save) {
+    if (Save != 0) Stream->Write(ParamValues, sizeof(ParamValues), nullptr);
+    else RestoreState(Stream);
 }
 
 // Only a whole block replaces the value; a short or failed read keeps the
@@ -98,41 +103,37 @@ void TTestPlug::RestoreState(IStream* Stream) {
     ApplyAllParams();
 }
 
-void KESTRO_CALL TTestPlug::QueryName(int32_t Section, int32_t Index, int32_t, char* Buffer) {
-    Entered([&] {
-        Buffer[0] = '\0';
-        if (Section == NS_Param && ValidIndex(Index)) {
-            const std::string name = GetLongHint(Editor()->ParamControls[Index]->Hint);
-            std::memcpy(Buffer, name.c_str(), name.size() + 1);
-        } else if (Section == NS_DisplayName && Index == 0) {
-            std::memcpy(Buffer, kDisplayName, sizeof(kDisplayName));
-        }
-    });
+void TTestPlug::DoQueryName(int32_t Section, int32_t Index, int32_t, char* Buffer) {
+    Buffer[0] = '\0';
+    if (Section == NS_Param && ValidIndex(Index)) {
+        const std::string name = GetLongHint(Editor()->ParamControls[Index]->Hint);
+        std::memcpy(Buffer, name.c_str(), name.size() + 1);
+    } else if (Section == NS_DisplayName && Index == 0) {
+        std::memcpy(Buffer, kDisplayName, sizeof(kDisplayName));
+    }
 }
 
 // Every tick's move comes this way, so its pieces are one body here.
-[[gnu::flatten]] int32_t KESTRO_CALL TTestPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
+[[gnu::flatten]] int32_t TTestPlug::DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
-    return Entered(Value, [&] { return ApplyParamRequest(Index, Value, Flags); });
+    return ApplyParamRequest(Index, Value, Flags);
 }
 
+// The host's calls go out in the flags' order: the controller value, the
+// control's move, the hint. The value stays the same from the first to the
+// last, and so does its place in the control's range, which both serve.
 int32_t TTestPlug::ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags) {
     TTrackBar& control = *Editor()->ParamControls[Index];
     if (Flags & PF_FromFullRange) Value = FullRangeToControl(Value, control.Min(), control.Max());
-    if (Flags & PF_SetValue) {
-        ParamValues[Index] = Value;
-        if (!(Flags & PF_NoControllerOut)) SendControllerValue(Index, Value, control);
-    } else if (Flags & PF_GetValue) {
-        Value = ParamValues[Index];
-    }
+    if (Flags & PF_SetValue) ParamValues[Index] = Value;
+    else if (Flags & PF_GetValue) Value = ParamValues[Index];
+    const int32_t offset = OffsetIn(Value, control.Min());
+    const int32_t span = SpanOf(control.Min(), control.Max());
+    if ((Flags & (PF_SetValue | PF_NoControllerOut)) == PF_SetValue)
+        NotifyControllerValue(Index, ControllerValueAt(offset, span));
     if (Flags & PF_SetControl) MoveControlQuietly(control, Value);
-    if (Flags & PF_ShowHint)
-        ShowPercentHint(Sub32(Value, control.Min()), static_cast<int32_t>(static_cast<uint32_t>(Sub32(control.Max(), control.Min())) + 1u));
+    if (Flags & PF_ShowHint) ShowPercentHint(offset, span);
     return Value;
-}
-
-void TTestPlug::SendControllerValue(int32_t Index, int32_t Value, const TTrackBar& control) {
-    NotifyControllerValue(Index, ControllerValue(Value, control.Min(), control.Max()));
 }
 
 // The editor does not echo a move the plugin makes itself.
@@ -147,4 +148,4 @@ void TTestPlug::MoveControlQuietly(TTrackBar& control, int32_t Value) {
     Editor()->Updating = false;
 }
 
-void KESTRO_CALL TTestPlug::Entry7(int32_t, int32_t, int32_t) {}
+void TTestPlug::DoEntry7(int32_t, int32_t, int32_t) {}

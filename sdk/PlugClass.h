@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 
 #include "sdk/CallingConvention.h"
 #include "sdk/ComStream.h"
@@ -53,24 +54,18 @@ struct TKestroPlugHost {
 
 // The plugin object. Entries 0 to 17 are its operation table, in order; the
 // destructor comes after them so it stays out of the host-visible part.
+// What each entry with a body expects of its caller is its contract in
+// kEntryContracts below.
 class TKestroPlug {
 public:
-    // [host thread; live instance] Ends the instance; its address is invalid afterwards.
     virtual void KESTRO_CALL DestroyInstance();
-    // [host UI thread; live] Editor commands; calls nothing back.
     virtual int32_t KESTRO_CALL HostCommand(int32_t Command, int32_t Index, int32_t Value) = 0;
-    // [host UI thread, idle time; live] May call ShowHintText.
     virtual void KESTRO_CALL IdleTick() = 0;
-    // [host thread; live] Saves or restores the state; a restore sends one controller value.
     virtual void KESTRO_CALL PersistState(IStream* Stream, int32_t Save) = 0;
-    // [host thread; live] Fills Buffer with a name; calls nothing back.
     virtual void KESTRO_CALL QueryName(int32_t Section, int32_t Index, int32_t Value,
                                        char* Buffer) = 0;
-    // [host thread; live] Answers 0; calls nothing back.
     virtual int32_t KESTRO_CALL HostEvent(int32_t Event, int32_t Value, int32_t Flags) = 0;
-    // [host UI thread, or the module itself; live] May call NotifyControllerValue, ShowHintText.
     virtual int32_t KESTRO_CALL HandleParam(int32_t Index, int32_t Value, int32_t Flags) = 0;
-    // [any thread; live] Accepted and ignored.
     virtual void KESTRO_CALL Entry7(int32_t A, int32_t B, int32_t C) = 0;
     // Entries 8 to 17 have no body in this module; calling one is fatal.
     virtual void KESTRO_CALL NoBody8();
@@ -91,6 +86,55 @@ public:
     TWindowHandle EditorWindow = 0;
     uint8_t Reserved[132] = {};  // the host's; never touched
 };
+
+// The words of an entry's contract:
+//   ui thread    the host's user-interface thread, which serves the
+//                instance's editor: the thread its windows belong to (until
+//                it has any, whichever thread shows it first)
+//   any thread   any thread of the host's
+//   live         from CreatePlugInstance's return until DestroyInstance is
+//                called; the host may end the instance from inside any call
+//                the module makes to it, and calls it no more after that
+// Every entry wants a live instance; what an ended one answers when the
+// host calls it all the same is written at the entry's body. A debug build
+// of the plugin layer checks the thread and the lifetime at each call.
+enum class TEntryThread : uint8_t {
+    Ui,        // ui thread
+    Any,       // any thread
+    UiToMove,  // any thread, but the ui thread when the call moves the editor's controls
+};
+
+struct TEntryContract {
+    const char* name;
+    TEntryThread thread;
+};
+
+// The entries with a body, by their place in the table.
+enum class TEntry : uint8_t {
+    DestroyInstance,
+    HostCommand,
+    IdleTick,
+    PersistState,
+    QueryName,
+    HostEvent,
+    HandleParam,
+    Entry7,
+};
+
+// Each entry's one-line contract, the lifetime being live for all.
+inline constexpr TEntryContract kEntryContracts[] = {
+    {"DestroyInstance", TEntryThread::Any},   // ends it for the host at once; calls nothing back
+    {"HostCommand", TEntryThread::Ui},        // editor commands; calls nothing back
+    {"IdleTick", TEntryThread::Ui},           // the hint under the pointer; may call ShowHintText
+    {"PersistState", TEntryThread::UiToMove}, // a load moves the bar; may call NotifyControllerValue
+    {"QueryName", TEntryThread::Any},         // fills Buffer with a name; calls nothing back
+    {"HostEvent", TEntryThread::Any},         // answers 0; calls nothing back
+    {"HandleParam", TEntryThread::UiToMove},  // may call NotifyControllerValue, ShowHintText
+    {"Entry7", TEntryThread::Any},            // accepted and ignored; calls nothing back
+};
+static_assert(std::size(kEntryContracts) == static_cast<size_t>(TEntry::Entry7) + 1);
+
+constexpr const TEntryContract& ContractOf(TEntry entry) { return kEntryContracts[static_cast<int>(entry)]; }
 
 constexpr int kTableEntries = 18;
 

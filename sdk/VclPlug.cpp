@@ -2,9 +2,10 @@
 
 #include <charconv>
 
-#include "sdk/Boundary.h"
 #include "sdk/Def.h"
 #include "toolkit/Application.h"
+#include "toolkit/Guarded.h"
+#include "toolkit/ModuleEntry.h"
 
 namespace {
 
@@ -15,11 +16,57 @@ TVclKestroPlug* HintHandlerOwner(const TNotifyEvent& handler) {
     return plug;
 }
 
+intptr_t KESTRO_CALL NoAnswer(TKestroPlugHost*, int32_t, int32_t, int32_t, intptr_t) { return 0; }
+int32_t KESTRO_CALL NotHeard(TKestroPlugHost*, int32_t, int32_t, int32_t) { return 0; }
+int32_t KESTRO_CALL TextNotHeard(TKestroPlugHost*, int32_t, const char*) { return 0; }
+
+constexpr TKestroPlugHostTable kHearsNothing = {NoAnswer, NotHeard, TextNotHeard, {}, NotHeard};
+
 }  // namespace
+
+constinit TKestroPlugHost TVclKestroPlug::EndedHost = {&kHearsNothing, 0, 0, 0};
+
+// Every table entry runs its body through here: one more level of the
+// module on this thread, nothing thrown across, its contract checked in a
+// debug build, and nothing done once the instance is ending, which the
+// module's own frames may still reach; WhenEnded is the answer then.
+template <typename R, typename F>
+R TVclKestroPlug::Trampoline(TEntry Entry, R WhenEnded, [[maybe_unused]] bool MovesControls,
+                             F&& Body) noexcept {
+    const TEntryContract& contract = ContractOf(Entry);
+    return Guarded(contract.name, WhenEnded, [&]() -> R {
+        const TModuleEntry entry;
+#ifndef NDEBUG
+        CheckContract(contract, MovesControls);
+#endif
+        return Ending() ? WhenEnded : Body();
+    });
+}
+
+template <typename F>
+void TVclKestroPlug::Trampoline(TEntry Entry, bool MovesControls, F&& Body) noexcept {
+    Trampoline(Entry, 0, MovesControls, [&] {
+        Body();
+        return 0;
+    });
+}
+
+#ifndef NDEBUG
+// A broken contract is the host's mistake: a debug build reports it, and the
+// call goes on as in a release build.
+void TVclKestroPlug::CheckContract(const TEntryContract& Contract, bool MovesControls) const {
+    if (Ending()) DebugReport(Contract.name, "called on an ended instance");
+    const bool uiThread =
+        Contract.thread == TEntryThread::Ui || (Contract.thread == TEntryThread::UiToMove && MovesControls);
+    if (uiThread && platform::IsAnotherThreadsWindow(EditorWindow))
+        DebugReport(Contract.name, "called on a thread other than the one that serves the editor");
+}
+#endif
 
 TVclKestroPlug::TVclKestroPlug(int32_t Tag, TKestroPlugHost* AHost) {
     HostTag = Tag;
     Host = AHost;
+    hostLink_ = AHost;
     Application->Handle = Host->AppWindow;
     SavedOnHint = Application->OnHint;
     Application->OnHint = MyHintHandler();
@@ -31,11 +78,12 @@ TNotifyEvent TVclKestroPlug::MyHintHandler() { return TNotifyEvent::Bind<&TVclKe
 
 // The editor's windows and timers can go only on the thread they live on,
 // which serves the editor's window; from any other thread the end is handed
-// to it. The instance counts as ended for the host from here, whichever
-// thread ends it and however long that thread takes to get to it.
+// to it, and this waits for it unless that thread leaves it waiting. The
+// instance counts as ended for the host from here, whichever thread ends it
+// and however long that thread takes to get to it.
 void KESTRO_CALL TVclKestroPlug::DestroyInstance() {
-    Entered([&] {
-        ending_ = true;
+    Trampoline(TEntry::DestroyInstance, false, [&] {
+        hostLink_ = &EndedHost;
         if (!platform::RunOnThreadOf(EditorWindow, [this] { End(); })) End();
     });
 }
@@ -43,16 +91,16 @@ void KESTRO_CALL TVclKestroPlug::DestroyInstance() {
 // The module's frames above this call may still use the instance and its
 // editor (a tick or a click that reached the host), so those are freed
 // when the thread leaves the module; meanwhile they run on with every host
-// call dropped and every table entry answering at once.
+// call unheard and every table entry answering at once.
 void TVclKestroPlug::End() {
-    ending_ = true;
+    hostLink_ = &EndedHost;
     LeaveHintChain();
     if (EditorForm != nullptr) EditorForm->Hide();
     WhenOutOfModule([this] { Free(); });
 }
 
 void TVclKestroPlug::Free() {
-    Guarded([&] {
+    Guarded("DestroyInstance", [&] {
         delete EditorForm;
         EditorForm = nullptr;
     });
@@ -76,14 +124,39 @@ void TVclKestroPlug::LeaveHintChain() {
     }
 }
 
+int32_t KESTRO_CALL TVclKestroPlug::HostCommand(int32_t Command, int32_t Index, int32_t Value) {
+    return Trampoline(TEntry::HostCommand, 0, false, [&] { return DoHostCommand(Command, Index, Value); });
+}
+
+// The hint goes out through the newest instance, and the host may end any
+// instance inside it.
 void KESTRO_CALL TVclKestroPlug::IdleTick() {
-    Entered([&] {
+    Trampoline(TEntry::IdleTick, false, [&] {
         if (GetCaptureControl() != nullptr) return;
         if (TControl* c = FindDragTarget(platform::GetCursorPos(), true)) Application->SetHint(c->Hint);
     });
 }
 
-int32_t KESTRO_CALL TVclKestroPlug::HostEvent(int32_t, int32_t, int32_t) { return 0; }
+void KESTRO_CALL TVclKestroPlug::PersistState(IStream* Stream, int32_t Save) {
+    Trampoline(TEntry::PersistState, Save == 0, [&] { DoPersistState(Stream, Save); });
+}
+
+void KESTRO_CALL TVclKestroPlug::QueryName(int32_t Section, int32_t Index, int32_t Value, char* Buffer) {
+    Trampoline(TEntry::QueryName, false, [&] { DoQueryName(Section, Index, Value, Buffer); });
+}
+
+int32_t KESTRO_CALL TVclKestroPlug::HostEvent(int32_t, int32_t, int32_t) {
+    return Trampoline(TEntry::HostEvent, 0, false, [] { return 0; });
+}
+
+int32_t KESTRO_CALL TVclKestroPlug::HandleParam(int32_t Index, int32_t Value, int32_t Flags) {
+    return Trampoline(TEntry::HandleParam, Value, (Flags & PF_SetControl) != 0,
+                      [&] { return DoHandleParam(Index, Value, Flags); });
+}
+
+void KESTRO_CALL TVclKestroPlug::Entry7(int32_t A, int32_t B, int32_t C) {
+    Trampoline(TEntry::Entry7, false, [&] { DoEntry7(A, B, C); });
+}
 
 void TVclKestroPlug::ForwardHint(TObject*) {
     const std::string text = GetLongHint(Application->Hint());
@@ -92,8 +165,8 @@ void TVclKestroPlug::ForwardHint(TObject*) {
 
 void TVclKestroPlug::ApplyAllParams() {
     for (int32_t i = 0; i < PlugInfo->ParameterCount; ++i) {
-        const int32_t v = HandleParam(i, 0, PF_GetValue);
-        HandleParam(i, v, PF_SetValue | PF_SetControl);
+        const int32_t v = HandleParamInside(i, 0, PF_GetValue);
+        HandleParamInside(i, v, PF_SetValue | PF_SetControl);
     }
 }
 

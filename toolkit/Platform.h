@@ -41,6 +41,8 @@ bool IsWindow(TWindowHandle window);
 // Answers false, without running Work, for a window of the calling thread
 // or none.
 bool RunOnThreadOf(TWindowHandle window, std::function<void()> work);
+// Whether Window is a window of ours that another thread made.
+bool IsAnotherThreadsWindow(TWindowHandle window);
 TPoint GetCursorPos();
 // The window that holds the mouse capture on this thread, or 0.
 TWindowHandle GetCaptureWindow();
@@ -63,7 +65,11 @@ TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint screen, TWindowHandle owner);
 void* ThreadSlot();
 void SetThreadSlot(void* value);
 
-// Tick delivery for the timers of the calling thread. The toolkit's wake-up: the platform calls OnWake on this thread once, as
+// A line for a debugger's or a debug viewer's eyes (a debug build's reports).
+void DebugOutput(const char* text);
+
+// Tick delivery for the timers of the calling thread.
+// The toolkit's wake-up: the platform calls OnWake on this thread once, as
 // soon after DueMicros (of NowMicros' clock) as it can; a later WakeAt moves
 // the one wake. WakeAt may throw EOutOfResources.
 class TTickWaker {

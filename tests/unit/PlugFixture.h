@@ -48,6 +48,7 @@ protected:
         for (TKestroPlug* p : live_) p->DestroyInstance();
         live_.clear();
         ModuleUnload();
+        for (const std::string& line : headless::TakeDebugOutput()) ADD_FAILURE() << "debug output: " << line;
     }
 
     // Makes an instance through the export; it is destroyed at the end

@@ -1,6 +1,12 @@
-// The plugin layer: host link, hint forwarding and its handler chain, and
-// the services it gives the plugin.
+// The plugin layer: host link, hint forwarding and its handler chain, the
+// services it gives the plugin, and the guard and contract of every entry.
+#include <functional>
+#include <new>
+#include <stdexcept>
+#include <thread>
+
 #include "PlugFixture.h"
+#include "host/MemoryStream.h"
 
 namespace {
 
@@ -187,13 +193,13 @@ TEST_F(PluginLayerTest, FillParamMenuReplacesTheTailWithTheHostsEntries) {
     EXPECT_EQ(root.Count(), 2);
 }
 
-// Records the table calls the module makes, then does what the plugin does.
+// Records the HandleParam calls the module makes, then does what the plugin does.
 class TRecordingPlug : public TTestPlug {
 public:
     using TTestPlug::TTestPlug;
-    int32_t KESTRO_CALL HandleParam(int32_t Index, int32_t Value, int32_t Flags) override {
+    int32_t DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) override {
         calls.push_back({Index, Value, Flags});
-        return TTestPlug::HandleParam(Index, Value, Flags);
+        return TTestPlug::DoHandleParam(Index, Value, Flags);
     }
     struct Call {
         int32_t index, value, flags;
@@ -202,7 +208,7 @@ public:
     std::vector<Call> calls;
 };
 
-TEST_F(PluginLayerTest, ApplyAllParamsReadsThenStoresEachParameterThroughTheTable) {
+TEST_F(PluginLayerTest, ApplyAllParamsReadsThenStoresEachParameterThroughTheMostDerivedHandleParam) {
     auto* plug = new TRecordingPlug(3, host_.Host());
     plug->ParamValues[0] = 32750;
     host_.ClearCalls();
@@ -211,6 +217,121 @@ TEST_F(PluginLayerTest, ApplyAllParamsReadsThenStoresEachParameterThroughTheTabl
     EXPECT_EQ(plug->Editor()->ControllerBar->Position(), 32750);
     EXPECT_CALLS(host_, ControllerOut(3, 32767));
     plug->DestroyInstance();
+}
+
+// A plugin whose every body fails: the layer's trampolines must keep it in.
+class TFailingPlug : public TTestPlug {
+public:
+    using TTestPlug::TTestPlug;
+
+protected:
+    int32_t DoHostCommand(int32_t, int32_t, int32_t) override { throw std::runtime_error("no editor today"); }
+    void DoPersistState(IStream*, int32_t) override { throw std::runtime_error("no state today"); }
+    void DoQueryName(int32_t, int32_t, int32_t, char*) override { throw std::bad_alloc(); }
+    int32_t DoHandleParam(int32_t, int32_t, int32_t) override { throw 7; }
+    void DoEntry7(int32_t, int32_t, int32_t) override { throw std::logic_error("entry 7"); }
+};
+
+std::vector<std::string> Reported(const std::string& entry, const std::string& what) {
+    return {"KestroPlug: " + entry + ": " + what + "\n"};
+}
+
+TEST_F(PluginLayerTest, AFailureInsideAnEntryStaysInsideItAndADebugBuildReportsIt) {
+    auto* failing = new TFailingPlug(3, host_.Host());
+    TKestroPlug& plug = *failing;  // as the host calls it, through the table
+    char buffer[8] = "kept";
+    const struct {
+        const char* entry;
+        std::function<int32_t()> call;
+        int32_t answer;
+        const char* what;
+    } cases[] = {
+        {"HostCommand", [&] { return plug.HostCommand(CMD_ShowEditor, 0, 0); }, 0, "no editor today"},
+        {"PersistState", [&] { return plug.PersistState(nullptr, 1), 0; }, 0, "no state today"},
+        {"QueryName", [&] { return plug.QueryName(NS_DisplayName, 0, 0, buffer), 0; }, 0, "std::bad_alloc"},
+        {"HandleParam", [&] { return plug.HandleParam(0, 1234, PF_SetValue); }, 1234,
+         "an exception of no standard type"},
+        {"Entry7", [&] { return plug.Entry7(1, 2, 3), 0; }, 0, "entry 7"},
+    };
+    host_.ClearCalls();
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.call(), c.answer) << c.entry;
+        EXPECT_EQ(headless::TakeDebugOutput(), Reported(c.entry, c.what));
+    }
+    EXPECT_CALLS(host_);
+    EXPECT_STREQ(buffer, "kept");
+    plug.DestroyInstance();
+    EXPECT_EQ(headless::LiveWindowCount(), 0);
+}
+
+// The host ends the instance inside its controller value, then calls it
+// again from there: a host's mistake, answered at once and reported.
+TEST_F(PluginLayerTest, ADebugBuildReportsACallOfAnEndedInstanceWhichDoesNothing) {
+    char buffer[8] = "kept";
+    const struct {
+        const char* entry;
+        std::function<int32_t(TKestroPlug&)> call;
+        int32_t answer;
+    } cases[] = {
+        {"HandleParam", [](TKestroPlug& p) { return p.HandleParam(0, 777, PF_SetValue | PF_ShowHint); }, 777},
+        {"HostCommand", [](TKestroPlug& p) { return p.HostCommand(CMD_ShowEditor, 0, 0); }, 0},
+        {"QueryName", [&](TKestroPlug& p) { return p.QueryName(NS_DisplayName, 0, 0, buffer), 0; }, 0},
+        {"IdleTick", [](TKestroPlug& p) { return p.IdleTick(), 0; }, 0},
+        {"DestroyInstance", [](TKestroPlug& p) { return p.DestroyInstance(), 0; }, 0},
+    };
+    for (const auto& c : cases) {
+        TTestPlug* plug = Make(host_, 4);
+        Forget(plug);
+        int32_t answer = -1;
+        bool ended = false;
+        host_.OnCall = [&](const THostCall& call) {
+            if (ended || call.kind != THostCall::Kind::NotifyControllerValue) return;
+            ended = true;
+            plug->DestroyInstance();
+            answer = c.call(*plug);
+        };
+        host_.ClearCalls();
+        plug->HandleParam(0, 100, PF_SetValue | PF_ShowHint);
+        host_.OnCall = nullptr;
+        EXPECT_EQ(answer, c.answer) << c.entry;
+        EXPECT_CALLS(host_, ControllerOut(4, ControllerValue(100, 0, 65500))) << c.entry;
+        EXPECT_EQ(headless::TakeDebugOutput(), Reported(c.entry, "called on an ended instance"));
+    }
+    EXPECT_STREQ(buffer, "kept");
+}
+
+// The editor is shown on this thread; another calls. Only what would touch
+// the editor there breaks the contract.
+TEST_F(PluginLayerTest, ADebugBuildReportsAnEditorsCallFromAnotherThread) {
+    TTestPlug* plug = Shown(Make(host_, 6));
+    headless::SetCursorPos(kOutside);
+    TMemoryStream state({0x39, 0x30, 0, 0});
+    char buffer[32];
+    const struct {
+        const char* entry;
+        std::function<void()> call;
+        bool reported;
+    } cases[] = {
+        {"HostCommand", [&] { plug->HostCommand(1, 0, 0); }, true},
+        {"IdleTick", [&] { plug->IdleTick(); }, true},
+        {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_SetControl); }, true},
+        {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_ShowHint); }, false},
+        {"PersistState", [&] { plug->PersistState(&state, 0); }, true},
+        {"PersistState", [&] { plug->PersistState(&state, 1); }, false},
+        {"QueryName", [&] { plug->QueryName(NS_Param, 0, 0, buffer); }, false},
+        {"HostEvent", [&] { plug->HostEvent(0, 0, 0); }, false},
+        {"Entry7", [&] { plug->Entry7(0, 0, 0); }, false},
+    };
+    for (const auto& c : cases) {
+        std::thread(c.call).join();
+        const std::vector<std::string> expected =
+            c.reported ? Reported(c.entry, "called on a thread other than the one that serves the editor")
+                       : std::vector<std::string>{};
+        EXPECT_EQ(headless::TakeDebugOutput(), expected) << c.entry << (c.reported ? "" : " (allowed)");
+    }
+    host_.ClearCalls();
+    plug->HostCommand(1, 0, 0);
+    EXPECT_EQ(headless::TakeDebugOutput(), std::vector<std::string>{}) << "on the editor's own thread";
 }
 
 TEST_F(PluginLayerTest, HostEventAnswersZeroAndChangesNothing) {

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "toolkit/Menus.h"
 #include "toolkit/Types.h"
@@ -23,6 +25,9 @@ int LiveWindowCount();
 // Runs Message as the window system runs a message to a window of ours: as
 // one way into the module, whose end runs what waited for it.
 void Deliver(const std::function<void()>& message);
+
+// The lines the module wrote to the debug output since the last call.
+std::vector<std::string> TakeDebugOutput();
 
 void SetCursorPos(TPoint screen);
 // Places the mouse capture in a window, as the window system would for a

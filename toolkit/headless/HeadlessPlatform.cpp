@@ -2,7 +2,11 @@
 // model, and time moves only when a test says so.
 #include <algorithm>
 #include <map>
+#include <mutex>
 #include <random>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "toolkit/Control.h"
@@ -17,6 +21,7 @@ struct TWindowRecord {
     TWinControl* control = nullptr;  // null for a host window
     TWindowHandle parent = 0;
     TPoint origin;  // host windows: their screen origin
+    std::thread::id thread = std::this_thread::get_id();  // that made it
 };
 
 struct TState {
@@ -33,6 +38,8 @@ struct TState {
     headless::TWakeModel wakeModel;
     std::minstd_rand jitter;
     int wakes = 0;
+    std::mutex debugMutex;  // any thread may report
+    std::vector<std::string> debugOutput;
 };
 
 TState& State() {
@@ -151,8 +158,19 @@ std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Pare
 
 bool IsWindow(TWindowHandle window) { return State().windows.count(window) != 0; }
 
-// Every headless window is the calling thread's.
+// No thread serves messages here: the caller does the work itself.
 bool RunOnThreadOf(TWindowHandle, std::function<void()>) { return false; }
+
+bool IsAnotherThreadsWindow(TWindowHandle window) {
+    const auto it = State().windows.find(window);
+    return it != State().windows.end() && it->second.control != nullptr &&
+           it->second.thread != std::this_thread::get_id();
+}
+
+void DebugOutput(const char* text) {
+    const std::lock_guard<std::mutex> lock(State().debugMutex);
+    State().debugOutput.emplace_back(text);
+}
 
 TPoint GetCursorPos() { return State().cursor; }
 
@@ -241,6 +259,11 @@ void Deliver(const std::function<void()>& message) {
     message();
 }
 
+std::vector<std::string> TakeDebugOutput() {
+    const std::lock_guard<std::mutex> lock(State().debugMutex);
+    return std::exchange(State().debugOutput, {});
+}
+
 void SetCursorPos(TPoint screen) { State().cursor = screen; }
 
 void SetCapture(TWindowHandle window) { State().capture = window; }
@@ -303,6 +326,7 @@ void Reset() {
     State().wakeModel = {};
     State().jitter.seed();
     State().wakes = 0;
+    TakeDebugOutput();
 }
 
 }  // namespace headless

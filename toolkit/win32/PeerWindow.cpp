@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "toolkit/Guarded.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/win32/HostKeys.h"
 
@@ -108,7 +109,7 @@ bool TPeerWindow::SyncPlacement() {
 LRESULT CALLBACK TPeerWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     TPeerWindow* peer = FromWindow(hwnd);
     if (peer == nullptr) return DefWindowProcA(hwnd, message, wParam, lParam);  // not reached: listed to its end
-    return Guarded(0, [&] {
+    return Guarded("a window's message", LRESULT{0}, [&] {
         const TModuleEntry entry;
         return peer->Deliver(message, wParam, lParam);
     });
@@ -127,13 +128,10 @@ LRESULT TPeerWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
         const bool owned = (message == WM_KEYDOWN || message == WM_KEYUP) && OwnsKey(wParam);
         if (!owned && HandKeyToHost(hwnd_, message, wParam, lParam)) return 0;
     }
+    // A message the model fails on goes no further down the chain: the
+    // window procedure's guard answers it with 0.
     LRESULT result = 0;
-    bool handled = true;
-    try {
-        handled = OnMessage(message, wParam, lParam, result);
-    } catch (...) {
-        return 0;
-    }
+    const bool handled = OnMessage(message, wParam, lParam, result);
     return handled ? result : CallPrevious(message, wParam, lParam);
 }
 
@@ -142,7 +140,7 @@ LRESULT TPeerWindow::WindowEnds(WPARAM wParam, LPARAM lParam) {
     peers.erase(hwnd_);
     if (ending_) return result;
     hwnd_ = nullptr;
-    return Guarded(result, [&] {
+    return Guarded("a window's end", result, [&] {
         control_.HandleLost();  // deletes this peer
         return result;
     });

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 
+#include "toolkit/Guarded.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/Timer.h"
 #include "toolkit/win32/Win32.h"
@@ -62,7 +63,7 @@ private:
         // A wake posted before Disarm finds the waker disarmed.
         if (waker->timer_ == nullptr) return 0;
         // The ticks may delete the waker: nothing of it is used after this.
-        return Guarded(0, [waker] {
+        return Guarded("a tick source's wake", LRESULT{0}, [waker] {
             const TModuleEntry entry;
             waker->onWake_(waker->context_);
             return 0;

@@ -47,3 +47,9 @@ void RegisterClassOnce(const char* name, WNDPROC proc) {
 }
 
 }  // namespace win32
+
+namespace platform {
+
+void DebugOutput(const char* text) { OutputDebugStringA(text); }
+
+}  // namespace platform

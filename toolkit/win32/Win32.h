@@ -1,6 +1,5 @@
 // What the pieces of the Windows platform share: handle conversions, the
-// module's instance, and the guard that keeps C++ exceptions out of the
-// window system.
+// module's instance and its window classes.
 #pragma once
 
 #include <windows.h>
@@ -19,16 +18,5 @@ HINSTANCE ModuleInstance();
 // Registers a window class of this module once while it is loaded; the
 // class is removed when the module ends.
 void RegisterClassOnce(const char* name, WNDPROC proc);
-
-// Runs a window procedure's work; nothing thrown may reach the system or the
-// host, so a failure ends the message with Fallback.
-template <typename Work>
-LRESULT Guarded(LRESULT fallback, Work&& work) noexcept {
-    try {
-        return work();
-    } catch (...) {
-        return fallback;
-    }
-}
 
 }  // namespace win32

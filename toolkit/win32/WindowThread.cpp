@@ -52,10 +52,15 @@ void RunWindowThreadJob(LPARAM message) {
 
 namespace platform {
 
-bool RunOnThreadOf(TWindowHandle window, std::function<void()> work) {
+bool IsAnotherThreadsWindow(TWindowHandle window) {
     const HWND hwnd = win32::ToHwnd(window);
-    if (window == 0 || win32::TPeerWindow::FromWindow(hwnd) == nullptr) return false;
-    if (GetWindowThreadProcessId(hwnd, nullptr) == GetCurrentThreadId()) return false;
+    return window != 0 && win32::TPeerWindow::FromWindow(hwnd) != nullptr &&
+           GetWindowThreadProcessId(hwnd, nullptr) != GetCurrentThreadId();
+}
+
+bool RunOnThreadOf(TWindowHandle window, std::function<void()> work) {
+    if (!IsAnotherThreadsWindow(window)) return false;
+    const HWND hwnd = win32::ToHwnd(window);
     auto job = std::make_shared<win32::TWindowThreadJob>(std::move(work));
     auto message = std::make_unique<win32::TJobMessage>(job);
     if (!PostMessageA(hwnd, win32::kRunOnWindowThread, 0, reinterpret_cast<LPARAM>(message.get()))) return false;
