@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/CommandLine.h"
-#include "host/MessagePump.h"
+#include "host/drive/MessagePump.h"
 
 namespace {
 

@@ -8,15 +8,15 @@
 #include "host/EditorActions.h"
 #include "host/EditorDriver.h"
 #include "host/EditorWindow.h"
-#include "host/HostClock.h"
 #include "host/HostObject.h"
 #include "host/HostOptions.h"
-#include "host/MessagePump.h"
-#include "host/PlugInstance.h"
 #include "host/PngWriter.h"
 #include "host/ScopeView.h"
 #include "host/ScreenCapture.h"
 #include "host/ShownEditor.h"
+#include "host/drive/HostClock.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/PlugInstance.h"
 
 namespace {
 

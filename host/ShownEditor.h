@@ -6,11 +6,12 @@
 
 #include "host/CallLog.h"
 #include "host/EditorWindow.h"
+#include "host/drive/RawPlug.h"
 #include "sdk/PlugClass.h"
 
 class TShownEditor {
 public:
-    TShownEditor(TKestroPlug* plug, TEditorWindow& window, TCallLog& log);
+    TShownEditor(const TRawPlug& plug, TEditorWindow& window, TCallLog& log);
     ~TShownEditor();
     TShownEditor(const TShownEditor&) = delete;
     TShownEditor& operator=(const TShownEditor&) = delete;
@@ -19,7 +20,7 @@ public:
     HWND Editor() const;
 
 private:
-    TKestroPlug* plug_;
+    TRawPlug plug_;
     TCallLog& log_;
 };
 
