@@ -5,11 +5,10 @@
 #include <string>
 
 #include "host/CallLog.h"
-#include "host/EditorActions.h"
 #include "host/EditorDriver.h"
 #include "host/EditorWindow.h"
 #include "host/HostObject.h"
-#include "host/HostOptions.h"
+#include "host/SessionOptions.h"
 #include "host/PngWriter.h"
 #include "host/ScopeView.h"
 #include "host/ScreenCapture.h"

@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "host/MemoryStream.h"
-#include "host/ModuleExportRules.h"
 #include "host/ModuleImage.h"
 #include "host/drive/MessagePump.h"
 #include "host/validate/CheckGroups.h"

@@ -30,7 +30,6 @@
 
 #include "host/HostObject.h"
 #include "host/ProcessCensus.h"
-#include "host/ProcessHandles.h"
 #include "host/drive/HostWindow.h"
 #include "host/drive/MessagePump.h"
 #include "host/drive/MouseInput.h"
