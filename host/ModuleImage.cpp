@@ -17,6 +17,14 @@ constexpr size_t kFileHeaderSize = 20;
 constexpr uint16_t kMachineI386 = 0x14c;
 constexpr uint16_t kCharacteristicDll = 0x2000;
 constexpr uint16_t kMagicPe32 = 0x10b;
+constexpr size_t kSectionHeaderSize = 40;
+constexpr size_t kImportDescriptorSize = 20;
+constexpr size_t kDelayDescriptorSize = 32;
+constexpr uint32_t kDelayAttributeRva = 1;
+// Data directory entries of the optional header.
+constexpr int kExportDirectory = 0;
+constexpr int kImportDirectory = 1;
+constexpr int kDelayImportDirectory = 13;
 
 uint16_t Word(const uint8_t* at) { return uint16_t(at[0] | at[1] << 8); }
 uint32_t Dword(const uint8_t* at) { return uint32_t(Word(at)) | uint32_t(Word(at + 2)) << 16; }
@@ -61,16 +69,6 @@ std::string ModuleFileProblem(const std::string& path) {
 }
 
 namespace {
-
-// Data directory entries of the optional header.
-constexpr int kExportDirectory = 0;
-constexpr int kImportDirectory = 1;
-constexpr int kDelayImportDirectory = 13;
-
-constexpr size_t kSectionHeaderSize = 40;
-constexpr size_t kImportDescriptorSize = 20;
-constexpr size_t kDelayDescriptorSize = 32;
-constexpr uint32_t kDelayAttributeRva = 1;
 
 // Bounds-checked little-endian reads of the file, by file offset or by the
 // relative virtual address the tables use.
