@@ -17,8 +17,6 @@ bool IsTickWindow(HWND window) { return ClassOf(window) == "KestroTickWaker"; }
 
 namespace {
 
-int32_t ValueOf(HWND window) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)); }
-
 // Pointer over the point, then a press there, delivering what each queued.
 void HoverAndPress(HWND window, POINT client) {
     MoveOver(window, client);
@@ -38,14 +36,14 @@ TPlugSession::TPlugSession(const std::string& modulePath, std::function<void(con
                            POINT origin)
     : module_(modulePath),
       window_("bench host", origin, {300, 140}),
-      host_(static_cast<TWindowHandle>(ValueOf(window_.Handle()))) {
+      host_(WindowValue(window_.Handle())) {
     // The record of calls is kept empty, so it never grows inside a tick.
     host_.OnCall = [this, onCall](const THostCall& call) {
         onCall(call);
         host_.ClearCalls();
     };
     plug_ = std::make_unique<TPlugInstance>(module_, host_.Host(), 1);
-    (*plug_)->HostCommand(CMD_ShowEditor, 0, ValueOf(window_.Handle()));
+    (*plug_)->HostCommand(CMD_ShowEditor, 0, WindowValue(window_.Handle()));
     DeliverQueued();
 }
 

@@ -54,7 +54,7 @@ public:
           module_(arguments.positional[0]),
           stream_([this](const TStreamRow& row) { recorder_.Add(row); }) {
         if (options_.NeedsEditor()) window_.emplace("kestro-host: " + module_.Path());
-        host_.emplace(window_ ? HandleOf(window_->Frame()) : 0);
+        host_.emplace(window_ ? WindowValue(window_->Frame()) : 0);
         SetHostAnswers(arguments, *host_);
         host_->OnCall = [this](const THostCall& call) { Received(call); };
         if (options_.ticks) stream_.StopAfter(*options_.ticks);

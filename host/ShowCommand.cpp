@@ -79,7 +79,7 @@ int Run(const TArguments& arguments) {
     window.DockBelow(scope.Window(), kScopeSize);
     scope.OnFrame = [&] { status.Refresh(scope.ValuesSince(NowMs() - 1000)); };
 
-    THostObject host(HandleOf(window.Frame()));
+    THostObject host(WindowValue(window.Frame()));
     SetHostAnswers(arguments, host);
     host.OnCall = [&](const THostCall& call) {
         log.Call(call);

@@ -3,12 +3,10 @@
 #include "host/drive/PlugInstance.h"
 #include "sdk/Def.h"
 
-TWindowHandle HandleOf(HWND window) { return TWindowHandle(reinterpret_cast<uintptr_t>(window)); }
-
 TShownEditor::TShownEditor(const TRawPlug& plug, TEditorWindow& window, TCallLog& log)
     : plug_(plug), log_(log) {
     log_.Step("HostCommand CMD_ShowEditor (show)");
-    plug_.HostCommand(CMD_ShowEditor, 0, int32_t(HandleOf(window.EditorParent())));
+    plug_.HostCommand(CMD_ShowEditor, 0, WindowValue(window.EditorParent()));
     window.FitTo(Editor());
     window.Show();
 }

@@ -7,7 +7,6 @@
 #include "host/CallLog.h"
 #include "host/EditorWindow.h"
 #include "host/drive/RawPlug.h"
-#include "sdk/PlugClass.h"
 
 class TShownEditor {
 public:
@@ -23,5 +22,3 @@ private:
     TRawPlug plug_;
     TCallLog& log_;
 };
-
-TWindowHandle HandleOf(HWND window);

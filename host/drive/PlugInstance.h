@@ -7,6 +7,8 @@
 #include "host/CommandLine.h"
 #include "host/drive/PluginModule.h"
 
+// A window handle as it crosses the boundary, a 32-bit value.
+inline int32_t WindowValue(HWND window) { return int32_t(reinterpret_cast<uintptr_t>(window)); }
 // The editor window an instance reported last.
 inline HWND EditorWindowOf(const TRawPlug& plug) { return reinterpret_cast<HWND>(uintptr_t(plug.EditorWindow())); }
 

@@ -11,8 +11,7 @@
 #include <string>
 
 #include "host/HostObject.h"
-#include "host/drive/PluginModule.h"
-#include "host/drive/RawPlug.h"
+#include "host/drive/PlugInstance.h"
 
 class TLoadedPlugModule {
 public:
@@ -77,5 +76,3 @@ private:
     std::unique_ptr<THostObject> host_;
     TRawPlug plug_;  // null once destroyed
 };
-
-inline int32_t WindowValue(HWND window) { return int32_t(reinterpret_cast<uintptr_t>(window)); }

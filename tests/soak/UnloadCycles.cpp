@@ -86,8 +86,6 @@ TCounts Measure(const TModuleSeen& seen) {
     return c;
 }
 
-TWindowHandle ToHandle(HWND w) { return static_cast<TWindowHandle>(reinterpret_cast<uintptr_t>(w)); }
-
 void NoteNewWindows(TModuleSeen& seen, const std::set<HWND>& before) {
     for (HWND w : WindowsOfProcess()) {
         if (before.count(w) != 0) continue;
@@ -109,13 +107,13 @@ long UseModule(const TPluginModule& module, TModuleSeen& seen, TCounts* whileSho
     before.insert(window);
     long calls = 0;
     {
-        THostObject host(ToHandle(window));
+        THostObject host(WindowValue(window));
         host.OnCall = [&](const THostCall&) {
             ++calls;
             host.ClearCalls();
         };
         const TRawPlug plug(module.CreatePlugInstance()(host.Host(), 1));
-        plug.HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(ToHandle(window)));
+        plug.HostCommand(CMD_ShowEditor, 0, WindowValue(window));
         const HWND editor = EditorWindowOf(plug);
         DeliverQueued();
         ClickAt(editor, kRampButton);

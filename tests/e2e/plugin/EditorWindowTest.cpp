@@ -83,7 +83,7 @@ TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
 
     // The dead handle again, then a live window: neither crashes, and the
     // editor ends up in the live one with windows of its own.
-    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(doomed)), 0);
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, WindowValue(doomed)), 0);
     DeliverQueued();
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
     ShowEditorIn(host_);
@@ -142,14 +142,14 @@ DWORD MillisecondsFor(const std::function<void()>& work) {
 
 TEST_F(EditorWindow, AHostWindowOfABusyThreadHoldsNothingUp) {
     TBusyThreadWindow busy;
-    const int32_t window = HandleValue(busy.Window());
+    const int32_t window = WindowValue(busy.Window());
     const DWORD in = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
     EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
     const DWORD out = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0); });
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
     const DWORD again = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
     EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
-    const DWORD across = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(host_)), 0); });
+    const DWORD across = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, WindowValue(host_)), 0); });
     EXPECT_TRUE(ShownInside(Editor(), host_));
     const DWORD back = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
     EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
@@ -164,7 +164,7 @@ TEST_F(EditorWindow, AParentTheSystemRefusesLeavesTheEditorHiddenWithoutParent) 
     ShowEditorIn(host_);
     // The editor's own bar cannot take it.
     const HWND inside = ChildOfClass(Editor(), "msctls_trackbar32");
-    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(inside)), 0);
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, WindowValue(inside)), 0);
     DeliverQueued();
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
     ShowEditorIn(host_);

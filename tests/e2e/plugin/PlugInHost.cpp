@@ -37,7 +37,7 @@ bool AsksForCommonControls6() {
 void EditorInHost::SetUp() {
     module_.emplace(KESTRO_MODULE_PATH);
     host_ = MakeHostWindow(40, 40);
-    hostObject_ = std::make_unique<THostObject>(static_cast<TWindowHandle>(HandleValue(host_)));
+    hostObject_ = std::make_unique<THostObject>(WindowValue(host_));
     plug_.emplace(module_->CreatePlugInstance()(hostObject_->Host(), kTag));
 }
 
@@ -51,7 +51,7 @@ void EditorInHost::TearDown() {
 }
 
 void EditorInHost::ShowEditorIn(HWND parent) const {
-    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(parent)), 0);
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, WindowValue(parent)), 0);
     DeliverQueued();
 }
 

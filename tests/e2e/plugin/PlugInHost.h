@@ -41,8 +41,6 @@ void Keep(const TPicture& picture, const std::string& name);
 // common controls.
 bool AsksForCommonControls6();
 
-inline int32_t HandleValue(HWND window) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)); }
-
 // The tag the host gives every instance it makes.
 constexpr int32_t kTag = 11;
 
