@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include "host/drive/HostClock.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
@@ -18,16 +19,7 @@ constexpr int32_t kTop = 65500;
 constexpr int32_t kSquareThreshold = 13100;
 constexpr int32_t kStartPosition = 500;  // the controller bar's in a new instance
 
-double Seconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
+double Seconds() { return NowMs() / 1000; }
 
 // The scroll bar's thumb and arrows, in its client coordinates.
 struct TScrollGeometry {
