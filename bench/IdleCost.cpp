@@ -13,9 +13,9 @@
 #include <exception>
 
 #include "bench/BenchArguments.h"
-#include "bench/MessageLoop.h"
 #include "bench/PlugSession.h"
 #include "bench/ProcessCpu.h"
+#include "host/drive/MessagePump.h"
 #include "toolkit/Clock.h"
 
 namespace {

@@ -21,13 +21,13 @@
 #include <vector>
 
 #include "bench/BenchArguments.h"
-#include "bench/MessageLoop.h"
 #include "bench/PlugSession.h"
 #include "bench/ProcessCpu.h"
 #include "bench/TickFigures.h"
 #include "host/HostObject.h"
-#include "host/HostWindow.h"
-#include "host/PlugInstance.h"
+#include "host/drive/HostWindow.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/PlugInstance.h"
 #include "host/validate/ResourceMeter.h"
 #include "toolkit/Platform.h"
 

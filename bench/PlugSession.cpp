@@ -1,10 +1,8 @@
 #include "bench/PlugSession.h"
 
-#include <cstring>
-#include <stdexcept>
-
-#include "bench/MessageLoop.h"
-#include "host/HostWindow.h"
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
 #include "sdk/Def.h"
 
 std::string ModulePathOr(const char* given) {
@@ -15,28 +13,37 @@ std::string ModulePathOr(const char* given) {
     return path.substr(0, path.find_last_of("\\/") + 1) + KESTRO_PLUG_FROM_BENCH;
 }
 
-bool IsTickWindow(HWND window) {
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return std::strcmp(name, "KestroTickWaker") == 0;
+bool IsTickWindow(HWND window) { return ClassOf(window) == "KestroTickWaker"; }
+
+namespace {
+
+// Pointer over the point, then a press there, delivering what each queued.
+void HoverAndPress(HWND window, POINT client) {
+    MoveOver(window, client);
+    PostPress(window, client);
+    DeliverQueued();
 }
 
-THostWindow::THostWindow(POINT origin) : window_(NewHostWindow("bench host", origin, {300, 140})) {
-    if (window_ == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
+void HoverPressAndRelease(HWND window, POINT client) {
+    HoverAndPress(window, client);
+    PostRelease(window, client);
+    DeliverQueued();
 }
 
-THostWindow::~THostWindow() { DestroyWindow(window_); }
+}  // namespace
 
 TPlugSession::TPlugSession(const std::string& modulePath, std::function<void(const THostCall&)> onCall,
                            POINT origin)
-    : module_(modulePath), window_(origin), host_(static_cast<TWindowHandle>(reinterpret_cast<uintptr_t>(window_.Handle()))) {
+    : module_(modulePath),
+      window_("bench host", origin, {300, 140}),
+      host_(WindowValue(window_.Handle())) {
     // The record of calls is kept empty, so it never grows inside a tick.
     host_.OnCall = [this, onCall](const THostCall& call) {
         onCall(call);
         host_.ClearCalls();
     };
     plug_ = std::make_unique<TPlugInstance>(module_, host_.Host(), 1);
-    (*plug_)->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(reinterpret_cast<uintptr_t>(window_.Handle())));
+    (*plug_)->HostCommand(CMD_ShowEditor, 0, WindowValue(window_.Handle()));
     DeliverQueued();
 }
 
@@ -51,27 +58,10 @@ void TPlugSession::HideEditor() {
     DeliverQueued();
 }
 
-HWND TPlugSession::Editor() const { return reinterpret_cast<HWND>(static_cast<uintptr_t>((*plug_)->EditorWindow)); }
-
-void TPlugSession::HoverAndPress(POINT client) {
-    PostMessageA(Editor(), WM_MOUSEMOVE, 0, MAKELPARAM(client.x, client.y));
-    DeliverQueued();
-    PostMessageA(Editor(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.x, client.y));
-    DeliverQueued();
-}
-
-void TPlugSession::PostRelease(POINT client) {
-    PostMessageA(Editor(), WM_LBUTTONUP, 0, MAKELPARAM(client.x, client.y));
-}
-
-void TPlugSession::ClickAt(POINT client) {
-    HoverAndPress(client);
-    PostRelease(client);
-    DeliverQueued();
-}
-
 void TPlugSession::StartRamp() {
-    ClickAt(kRampButton);
-    HoverAndPress(kStartButton);
-    PostRelease(kStartButton);
+    HoverPressAndRelease(Editor(), kRampButton);
+    HoverAndPress(Editor(), kStartButton);
+    PostRelease(Editor(), kStartButton);
 }
+
+void TPlugSession::Stop() { HoverPressAndRelease(Editor(), kStartButton); }

@@ -11,8 +11,9 @@
 #include <string>
 
 #include "host/HostObject.h"
-#include "host/ModuleLoader.h"
-#include "host/PlugInstance.h"
+#include "host/drive/HostWindow.h"
+#include "host/drive/PlugInstance.h"
+#include "host/drive/PluginModule.h"
 
 // The editor's client points the benches click (the editor's layout).
 constexpr POINT kRampButton = {70, 30};
@@ -24,18 +25,6 @@ bool IsTickWindow(HWND window);
 // The module given on the command line, else the one of this build.
 std::string ModulePathOr(const char* given);
 
-class THostWindow {
-public:
-    explicit THostWindow(POINT origin = {40, 40});
-    ~THostWindow();
-    THostWindow(const THostWindow&) = delete;
-    THostWindow& operator=(const THostWindow&) = delete;
-    HWND Handle() const { return window_; }
-
-private:
-    HWND window_;
-};
-
 class TPlugSession {
 public:
     // Every host call goes to onCall as it comes; the host's window stands at origin.
@@ -43,23 +32,17 @@ public:
                  POINT origin = {40, 40});
     ~TPlugSession();  // hides the editor, then ends the instance
 
-    HWND Editor() const;
-    // Pointer over the point, then a press and a release there, delivering
-    // what each step queued.
-    void ClickAt(POINT client);
+    HWND Editor() const { return plug_->Editor(); }
     // The ramp selected and the start button pressed, at the speed the editor
     // starts with; the release is posted for the caller's loop to deliver:
     // the generator starts when IsRelease sees it dispatched.
     void StartRamp();
     bool IsRelease(const MSG& message) const { return message.message == WM_LBUTTONUP && message.hwnd == Editor(); }
-    void Stop() { ClickAt(kStartButton); }
+    void Stop();
     // The editor hidden, as a host hides it; the generator goes on.
     void HideEditor();
 
 private:
-    void HoverAndPress(POINT client);
-    void PostRelease(POINT client);
-
     TPluginModule module_;
     THostWindow window_;
     THostObject host_;

@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "bench/BenchArguments.h"
-#include "bench/MessageLoop.h"
 #include "bench/PlugSession.h"
 #include "bench/TickFigures.h"
+#include "host/drive/MessagePump.h"
 #include "toolkit/Clock.h"
 
 namespace {

@@ -5,17 +5,15 @@
 #include <string>
 
 #include "host/CommandLine.h"
-#include "host/MessagePump.h"
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
 
 namespace {
 
 // A drag lands within a pixel's worth of values; a few more drags mend a
 // drag that went astray.
 constexpr int kMostDrags = 4;
-
-const char kMarkerClass[] = "KestroHostMarker";
-constexpr UINT kMarker = WM_APP + 7;
-constexpr double kLongestSettleSeconds = 10;
 
 struct TBarGeometry {
     int width = 0, height = 0;
@@ -47,54 +45,12 @@ TBarGeometry GeometryOf(HWND bar) {
 
 TEditorDriver::TEditorDriver(HWND editor) : editor_(editor) {
     if (!IsWindow(editor_)) throw TCommandError(ExitFailure, "the plugin shows no editor window to work in");
-    static const bool registered = [] {
-        WNDCLASSA marker{};
-        marker.lpfnWndProc = MarkerProc;
-        marker.hInstance = GetModuleHandleA(nullptr);
-        marker.lpszClassName = kMarkerClass;
-        return RegisterClassA(&marker) != 0;
-    }();
-    if (registered)
-        marker_ = CreateWindowExA(0, kMarkerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                  GetModuleHandleA(nullptr), this);
-    if (!marker_) throw TCommandError(ExitFailure, "cannot create the host's marker window");
-}
-
-TEditorDriver::~TEditorDriver() { DestroyWindow(marker_); }
-
-LRESULT CALLBACK TEditorDriver::MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-    }
-    if (message == kMarker) {
-        if (auto* self = reinterpret_cast<TEditorDriver*>(GetWindowLongPtrA(window, GWLP_USERDATA)))
-            self->settled_ = true;
-        return 0;
-    }
-    return DefWindowProcA(window, message, wParam, lParam);
-}
-
-// Posted messages come out of the queue in the order they went in, also
-// inside a control's own loop (which dispatches what it does not want), so
-// the marker is handled after everything posted before it.
-void TEditorDriver::Settle() {
-    settled_ = false;
-    PostMessageA(marker_, kMarker, 0, 0);
-    PumpMessages(kLongestSettleSeconds, [this] { return settled_; });
-    if (!settled_) throw TCommandError(ExitFailure, "the editor did not take the input in time");
-}
-
-void TEditorDriver::Post(HWND window, UINT message, WPARAM keys, POINT at) {
-    PostMessageA(window, message, keys, MAKELPARAM(at.x, at.y));
 }
 
 // A click as the window system reports it: the pointer arrives, the left
 // button goes down and comes up at the same place.
 void TEditorDriver::Click(HWND window, POINT at) {
-    Post(window, WM_MOUSEMOVE, 0, at);
-    Post(window, WM_LBUTTONDOWN, MK_LBUTTON, at);
-    Post(window, WM_LBUTTONUP, 0, at);
+    PostClick(window, at);
     Settle();
 }
 
@@ -104,14 +60,8 @@ void TEditorDriver::Start() { Click(editor_, lfo_editor::kStartButton); }
 
 void TEditorDriver::Stop() { Click(editor_, lfo_editor::kStartButton); }
 
-namespace {
-
-HWND FindSpeedBar(HWND editor) { return FindWindowExA(editor, nullptr, lfo_editor::kSpeedBarClass, nullptr); }
-
-}  // namespace
-
 HWND TEditorDriver::SpeedBar() const {
-    HWND bar = FindSpeedBar(editor_);
+    HWND bar = ChildOfClass(editor_, lfo_editor::kSpeedBarClass);
     if (!bar) throw TCommandError(ExitFailure, "the editor has no speed bar (no child window of class '" +
                                                    std::string(lfo_editor::kSpeedBarClass) + "')");
     return bar;
@@ -124,7 +74,7 @@ int32_t TEditorDriver::PositionOf(HWND bar) {
 }
 
 std::optional<int32_t> TEditorDriver::Speed() const {
-    HWND bar = FindSpeedBar(editor_);
+    HWND bar = ChildOfClass(editor_, lfo_editor::kSpeedBarClass);
     if (!bar) return std::nullopt;
     return PositionOf(bar);
 }
@@ -136,9 +86,7 @@ void TEditorDriver::DragThumb(HWND bar, int32_t speed) {
     TBarGeometry g = GeometryOf(bar);
     POINT grip{(g.thumbLeft + g.thumbRight) / 2, g.height / 2};
     POINT to{grip.x + int(std::lround((speed - PositionOf(bar)) / g.valuesPerPixel)), grip.y};
-    Post(bar, WM_LBUTTONDOWN, MK_LBUTTON, grip);
-    Post(bar, WM_MOUSEMOVE, MK_LBUTTON, to);
-    Post(bar, WM_LBUTTONUP, 0, to);
+    PostDrag(bar, grip, to);
     Settle();
 }
 

@@ -14,9 +14,6 @@ class TEditorDriver {
 public:
     // Throws TCommandError when the editor is no window.
     explicit TEditorDriver(HWND editor);
-    ~TEditorDriver();
-    TEditorDriver(const TEditorDriver&) = delete;
-    TEditorDriver& operator=(const TEditorDriver&) = delete;
 
     // The pointer moves over the shape's picture, then presses and releases there.
     void SelectShape(TShape shape);
@@ -33,15 +30,9 @@ public:
 private:
     HWND SpeedBar() const;  // throws when there is none
     static int32_t PositionOf(HWND bar);
-    void Post(HWND window, UINT message, WPARAM keys, POINT at);
+    // Posted, then delivered until the editor has taken it all.
     void Click(HWND window, POINT at);
     void DragThumb(HWND bar, int32_t speed);
-    // Delivers the message loop until all that was posted so far, and what
-    // it set off, has been handled.
-    void Settle();
-    static LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
     HWND editor_;
-    HWND marker_ = nullptr;  // a message-only window that notes the marker
-    bool settled_ = false;
 };

@@ -6,9 +6,10 @@
 #include <vector>
 
 #include "host/HostObject.h"
-#include "host/PlugInstance.h"
 #include "host/VersionResource.h"
+#include "host/drive/PlugInstance.h"
 #include "sdk/Def.h"
+#include "sdk/PlugClass.h"
 
 namespace {
 
@@ -25,9 +26,9 @@ std::string Number(int32_t value) {
     return std::to_string(value) + (value < 0 || value > 9 ? hex : "");
 }
 
-std::string QueryName(TKestroPlug* plug, int32_t section, int32_t index) {
+std::string QueryName(const TRawPlug& plug, int32_t section, int32_t index) {
     std::vector<char> buffer(kNameBuffer, '\0');
-    plug->QueryName(section, index, 0, buffer.data());
+    plug.QueryName(section, index, 0, buffer.data());
     buffer.back() = '\0';
     return Text(buffer.data());
 }
@@ -67,7 +68,7 @@ int Run(const TArguments& arguments) {
     TPlugInstance plug(module, host.Host(), arguments.Integer("tag", 1, INT32_MIN, INT32_MAX));
     Line("Module", module.Path());
     PrintVersion(module.Path());
-    const TKestroPlugInfo* info = plug->PlugInfo;
+    const auto* info = reinterpret_cast<const TKestroPlugInfo*>(uintptr_t(plug->PlugInfo()));
     if (!info) throw TCommandError(ExitFailure, "the instance has no information record");
     PrintRecord(*info);
     Line("DisplayName", QueryName(plug.Plug(), NS_DisplayName, 0));

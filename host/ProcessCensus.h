@@ -1,13 +1,26 @@
-// What the process holds of the system beyond its handles: its threads,
-// with the stacks they run on, its windows, and its committed private memory.
+// What a process holds of the system, counted from inside it: its kernel
+// handles and TLS indexes, its threads with the stacks they run on, its
+// windows, and its committed private memory.
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
+// Handles: Wine keeps no handle count, so every handle value is asked for.
+
+// The handle values that name an object.
+std::set<uintptr_t> OpenHandleValues();
+// How many of them name an object of each type ("Event", "Thread", ...).
+std::map<std::string, long> OpenHandlesByType();
+// TLS indexes taken, of the process's fixed and expansion ones.
+long TlsIndexesTaken();
+
+// Beyond its handles: threads, windows, memory.
 struct TThreadCensus {
     long threads = 0;
     // Threads not started by ntdll: the system's pool workers, which it ends

@@ -13,20 +13,18 @@
 #include "host/ControllerStream.h"
 #include "host/EditorDriver.h"
 #include "host/EditorWindow.h"
-#include "host/HostClock.h"
 #include "host/HostObject.h"
-#include "host/HostOptions.h"
+#include "host/SessionOptions.h"
 #include "host/MemoryStream.h"
-#include "host/MessagePump.h"
-#include "host/PlugInstance.h"
 #include "host/PngWriter.h"
 #include "host/ProgressLine.h"
-#include "host/RunOptions.h"
 #include "host/RunSummary.h"
 #include "host/ScreenCapture.h"
 #include "host/ShownEditor.h"
 #include "host/StreamPlot.h"
-#include "host/StreamRecorder.h"
+#include "host/drive/HostClock.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/PlugInstance.h"
 #include "sdk/Def.h"
 
 namespace {
@@ -56,7 +54,7 @@ public:
           module_(arguments.positional[0]),
           stream_([this](const TStreamRow& row) { recorder_.Add(row); }) {
         if (options_.NeedsEditor()) window_.emplace("kestro-host: " + module_.Path());
-        host_.emplace(window_ ? HandleOf(window_->Frame()) : 0);
+        host_.emplace(window_ ? WindowValue(window_->Frame()) : 0);
         SetHostAnswers(arguments, *host_);
         host_->OnCall = [this](const THostCall& call) { Received(call); };
         if (options_.ticks) stream_.StopAfter(*options_.ticks);
@@ -89,7 +87,7 @@ public:
     }
 
 private:
-    TKestroPlug* Plug() const { return plug_->Plug(); }
+    const TRawPlug& Plug() const { return plug_->Plug(); }
 
     void Received(const THostCall& call) {
         log_.Call(call);
@@ -101,7 +99,7 @@ private:
     void LoadState() {
         if (!state_) return;
         log_.Step("PersistState load " + options_.loadState + " (" + Bytes(state_->Bytes.size()) + ")");
-        Plug()->PersistState(state_.get(), 0);
+        Plug().PersistState(state_.get(), 0);
         report_.stateLines.push_back("loaded from " + options_.loadState + " (" +
                                      Bytes(state_->Bytes.size()) + ")");
     }
@@ -113,7 +111,7 @@ private:
         }
         for (const TParamRequest& request : options_.sets) {
             log_.Step("HandleParam(0, " + std::to_string(request.value) + ", " + ParamFlagsText(request.flags) + ")");
-            report_.sets.push_back({request, Plug()->HandleParam(0, request.value, request.flags)});
+            report_.sets.push_back({request, Plug().HandleParam(0, request.value, request.flags)});
         }
     }
 
@@ -134,7 +132,7 @@ private:
             options_.ticks && !options_.seconds ? kForever : options_.seconds,
             [this] { return stream_.Full() || (window_ && window_->CloseRequested()); },
             [&] {
-                Plug()->IdleTick();
+                Plug().IdleTick();
                 host_->ClearCalls();  // counted as they came; a long run keeps no list
                 log_.Flush();
                 progress.Update((NowMs() - from) / 1000, std::to_string(recorder_.Points().size()) + " values");
@@ -163,12 +161,12 @@ private:
     void Finish() {
         if (options_.get) {
             log_.Step("HandleParam(0, 0, " + ParamFlagsText(PF_GetValue) + ")");
-            report_.got = Plug()->HandleParam(0, 0, PF_GetValue);
+            report_.got = Plug().HandleParam(0, 0, PF_GetValue);
         }
         if (!options_.saveState.empty()) {
             TMemoryStream saved;
             log_.Step("PersistState save " + options_.saveState);
-            Plug()->PersistState(&saved, 1);
+            Plug().PersistState(&saved, 1);
             std::string error;
             if (!saved.SaveFile(options_.saveState, error)) throw TCommandError(ExitFailure, "--save-state: " + error);
             report_.stateLines.push_back("saved to " + options_.saveState + " (" + Bytes(saved.Bytes.size()) + ")");

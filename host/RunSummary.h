@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "host/CallTally.h"
+#include "host/CallLog.h"
 #include "host/LfoEditor.h"
-#include "host/RunOptions.h"
-#include "host/StreamSummary.h"
+#include "host/SessionOptions.h"
+#include "host/ControllerStream.h"
 
 struct TRunReport {
     std::string module;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "host/CommandLine.h"
-#include "host/HostClock.h"
 #include "host/StepLine.h"
+#include "host/drive/HostClock.h"
 
 namespace {
 

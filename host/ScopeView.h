@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "host/DibCanvas.h"
-#include "host/StreamSummary.h"
+#include "host/ControllerStream.h"
 
 class TScopeView {
 public:

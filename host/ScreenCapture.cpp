@@ -4,7 +4,7 @@
 #include <string>
 
 #include "host/CommandLine.h"
-#include "host/MessagePump.h"
+#include "host/drive/MessagePump.h"
 
 namespace {
 
@@ -74,7 +74,7 @@ TPicture CapturePaintedWindow(HWND window) {
     // pixels are what is taken.
     TOnTop onTop(top);
     RedrawWindow(top, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
-    PumpMessages(0, [] { return false; });
+    DeliverQueued();
     GdiFlush();
     return CaptureWindowFromScreen(window);
 }

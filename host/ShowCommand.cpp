@@ -5,18 +5,17 @@
 #include <string>
 
 #include "host/CallLog.h"
-#include "host/EditorActions.h"
 #include "host/EditorDriver.h"
 #include "host/EditorWindow.h"
-#include "host/HostClock.h"
 #include "host/HostObject.h"
-#include "host/HostOptions.h"
-#include "host/MessagePump.h"
-#include "host/PlugInstance.h"
+#include "host/SessionOptions.h"
 #include "host/PngWriter.h"
 #include "host/ScopeView.h"
 #include "host/ScreenCapture.h"
 #include "host/ShownEditor.h"
+#include "host/drive/HostClock.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/PlugInstance.h"
 
 namespace {
 
@@ -80,7 +79,7 @@ int Run(const TArguments& arguments) {
     window.DockBelow(scope.Window(), kScopeSize);
     scope.OnFrame = [&] { status.Refresh(scope.ValuesSince(NowMs() - 1000)); };
 
-    THostObject host(HandleOf(window.Frame()));
+    THostObject host(WindowValue(window.Frame()));
     SetHostAnswers(arguments, host);
     host.OnCall = [&](const THostCall& call) {
         log.Call(call);

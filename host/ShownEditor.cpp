@@ -1,20 +1,19 @@
 #include "host/ShownEditor.h"
 
+#include "host/drive/PlugInstance.h"
 #include "sdk/Def.h"
 
-TWindowHandle HandleOf(HWND window) { return TWindowHandle(reinterpret_cast<uintptr_t>(window)); }
-
-TShownEditor::TShownEditor(TKestroPlug* plug, TEditorWindow& window, TCallLog& log)
+TShownEditor::TShownEditor(const TRawPlug& plug, TEditorWindow& window, TCallLog& log)
     : plug_(plug), log_(log) {
     log_.Step("HostCommand CMD_ShowEditor (show)");
-    plug_->HostCommand(CMD_ShowEditor, 0, int32_t(HandleOf(window.EditorParent())));
+    plug_.HostCommand(CMD_ShowEditor, 0, WindowValue(window.EditorParent()));
     window.FitTo(Editor());
     window.Show();
 }
 
 TShownEditor::~TShownEditor() {
     log_.Step("HostCommand CMD_ShowEditor (hide)");
-    plug_->HostCommand(CMD_ShowEditor, 0, 0);
+    plug_.HostCommand(CMD_ShowEditor, 0, 0);
 }
 
-HWND TShownEditor::Editor() const { return reinterpret_cast<HWND>(uintptr_t(plug_->EditorWindow)); }
+HWND TShownEditor::Editor() const { return EditorWindowOf(plug_); }

@@ -6,11 +6,11 @@
 
 #include "host/CallLog.h"
 #include "host/EditorWindow.h"
-#include "sdk/PlugClass.h"
+#include "host/drive/RawPlug.h"
 
 class TShownEditor {
 public:
-    TShownEditor(TKestroPlug* plug, TEditorWindow& window, TCallLog& log);
+    TShownEditor(const TRawPlug& plug, TEditorWindow& window, TCallLog& log);
     ~TShownEditor();
     TShownEditor(const TShownEditor&) = delete;
     TShownEditor& operator=(const TShownEditor&) = delete;
@@ -19,8 +19,6 @@ public:
     HWND Editor() const;
 
 private:
-    TKestroPlug* plug_;
+    TRawPlug plug_;
     TCallLog& log_;
 };
-
-TWindowHandle HandleOf(HWND window);

@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "host/StreamSummary.h"
+#include "host/ControllerStream.h"
 
 struct TStreamFrame {
     RECT area;

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/Picture.h"
-#include "host/StreamSummary.h"
+#include "host/ControllerStream.h"
 
 struct TPlotSpan {
     double fromMs = 0, toMs = 0;  // the time axis; the last value holds until toMs

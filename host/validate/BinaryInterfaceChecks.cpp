@@ -6,10 +6,9 @@
 #include <iterator>
 
 #include "host/MemoryStream.h"
-#include "host/ModuleExportRules.h"
 #include "host/ModuleImage.h"
+#include "host/drive/MessagePump.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
@@ -111,7 +110,7 @@ private:
                          return std::make_pair("one table in the module",
                                                HexText(a.Word(0)) + " and " + HexText(b.Word(0)));
                      });
-        for (int entry = 0; entry < kTableEntries; ++entry)
+        for (int entry = 0; entry < TRawPlug::kEntries; ++entry)
             report.Check("the table's 18 entries lie in the module", module_.Contains(a.Table()[entry]), [&] {
                 return std::make_pair("an address in the module at entry " + std::to_string(entry),
                                       HexText(uint32_t(uintptr_t(a.Table()[entry]))));

@@ -7,8 +7,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"

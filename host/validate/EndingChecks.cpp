@@ -14,8 +14,10 @@
 #include <algorithm>
 
 #include "host/MemoryStream.h"
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"

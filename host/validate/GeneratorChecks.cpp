@@ -12,8 +12,10 @@
 #include <chrono>
 #include <cstdio>
 
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/LfoWave.h"
@@ -54,9 +56,7 @@ int32_t DragSpeedTo(HWND scroll, int32_t speed) {
     const int trough = client.right - 2 * info.dxyLineButton - thumb;
     const int y = client.bottom / 2, grip = (info.xyThumbTop + info.xyThumbBottom) / 2;
     const int to = info.dxyLineButton + thumb / 2 + int(int64_t(speed) * trough / kTopSpeed);
-    PostMessageA(scroll, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip, y));
-    PostMessageA(scroll, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(to, y));
-    PostMessageA(scroll, WM_LBUTTONUP, 0, MAKELPARAM(to, y));
+    PostDrag(scroll, {grip, y}, {to, y});
     DeliverQueued();
     return GetScrollPos(scroll, SB_CTL);
 }

@@ -1,10 +1,8 @@
 #include "host/validate/HostWindows.h"
 
 #include <algorithm>
-#include <string>
 
-#include "host/CommandLine.h"
-#include "host/HostWindow.h"
+#include "host/drive/HostWindow.h"
 
 namespace {
 
@@ -21,9 +19,6 @@ THostWindows::~THostWindows() {
 HWND THostWindows::Make(int slot) {
     const POINT at = {kOrigin.x + (slot % 3) * kPitch.cx, kOrigin.y + (slot / 3) * kPitch.cy};
     HWND window = NewHostWindow("validate", at, kSize);
-    if (window == nullptr)
-        throw TCommandError(ExitFailure, "cannot make a host window (error " + std::to_string(GetLastError()) +
-                                             "); is there a display for this Wine session?");
     windows_.push_back(window);
     return window;
 }

@@ -6,8 +6,9 @@
 // once, through a live instance, never through one that has ended.
 #include <algorithm>
 
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"

@@ -12,9 +12,10 @@
 #include <set>
 
 #include "host/ProcessCensus.h"
-#include "host/WorkerThread.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
+#include "host/drive/WorkerThread.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
 #include "sdk/Def.h"

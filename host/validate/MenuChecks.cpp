@@ -7,11 +7,13 @@
 
 #include <commctrl.h>
 
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MenuDriver.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
-#include "host/MenuDriver.h"
 #include "host/validate/PlugUnderTest.h"
 #include "sdk/Def.h"
 

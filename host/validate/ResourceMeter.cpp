@@ -1,7 +1,6 @@
 #include "host/validate/ResourceMeter.h"
 
 #include "host/ProcessCensus.h"
-#include "host/ProcessHandles.h"
 #include "host/validate/PlugUnderTest.h"
 
 #include <windows.h>

@@ -4,7 +4,8 @@
 
 #include <stdexcept>
 
-#include "host/validate/EditorInput.h"
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
 #include "sdk/Def.h"
 
 TShownPlug::TShownPlug(const std::string& modulePath, int32_t tag) : module_(modulePath), plug_(module_, tag) {

@@ -9,8 +9,9 @@
 #include <cstdio>
 #include <functional>
 
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
@@ -36,7 +37,7 @@ public:
     DWORD Id() const { return id_; }
     HANDLE Handle() const { return thread_; }
     void WaitServing() const {
-        while (MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) DeliverQueued();
+        DeliverUntilSignalled(thread_);
     }
     void WaitBlocked() const { WaitForSingleObject(thread_, INFINITE); }
 

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-#include "host/ModuleLoader.h"
+#include "host/drive/PluginModule.h"
 #include "host/validate/CheckGroups.h"
 #include "host/validate/ValidationRunner.h"
 

@@ -5,8 +5,8 @@
 #include <exception>
 
 #include "host/CommandLine.h"
+#include "host/drive/MessagePump.h"
 #include "host/validate/CheckGroups.h"
-#include "host/validate/EditorInput.h"
 #include "host/validate/ProcessIsolation.h"
 #include "host/validate/ResourceMeter.h"
 

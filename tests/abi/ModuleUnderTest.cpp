@@ -1,19 +1,13 @@
 #include "ModuleUnderTest.h"
 
-#include <stdexcept>
-
 #ifdef _WIN32
-#include <windows.h>
+#include "host/drive/PluginModule.h"
 
-TModuleUnderTest::TModuleUnderTest() {
-    HMODULE m = LoadLibraryA(KESTRO_MODULE_PATH);
-    if (m == nullptr) throw std::runtime_error("cannot load " KESTRO_MODULE_PATH);
-    library_ = m;
-    Create = reinterpret_cast<TCreatePlugInstance>(reinterpret_cast<void*>(GetProcAddress(m, "CreatePlugInstance")));
-    if (Create == nullptr) throw std::runtime_error("no CreatePlugInstance");
+TModuleUnderTest::TModuleUnderTest() : module_(std::make_unique<TPluginModule>(KESTRO_MODULE_PATH)) {
+    Create = module_->CreatePlugInstance();
 }
 
-TModuleUnderTest::~TModuleUnderTest() { FreeLibrary(static_cast<HMODULE>(library_)); }
+TModuleUnderTest::~TModuleUnderTest() = default;
 #else
 #include "KestroPlug.h"
 

@@ -1,9 +1,13 @@
 // The module as a host sees it: its one export, and nothing else.
 #pragma once
 
-#include "sdk/PlugClass.h"
+#include "host/drive/RawPlug.h"
 
-using TCreatePlugInstance = void*(KESTRO_CALL*)(TKestroPlugHost* Host, int32_t Tag);
+#ifdef _WIN32
+#include <memory>
+
+class TPluginModule;
+#endif
 
 // Loads the module (the DLL on Windows; the linked module natively) and
 // unloads it when it goes.
@@ -17,5 +21,7 @@ public:
     TCreatePlugInstance Create = nullptr;
 
 private:
-    void* library_ = nullptr;
+#ifdef _WIN32
+    std::unique_ptr<TPluginModule> module_;
+#endif
 };

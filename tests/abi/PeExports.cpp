@@ -10,9 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "host/ModuleExportRules.h"
 #include "host/ModuleImage.h"
-#include "host/PeImage.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "ModuleUnderTest.h"
 #include "host/HostObject.h"
 #include "host/MemoryStream.h"
-#include "host/RawPlug.h"
+#include "host/drive/RawPlug.h"
 #include "sdk/Def.h"
 
 namespace {

@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "host/HostObject.h"
-#include "toolkit/Types.h"
+#include "host/drive/RawPlug.h"
 #include "tests/soak/GeneratorModel.h"
 #include "tests/soak/Random.h"
-#include "host/RawPlug.h"
+#include "toolkit/Types.h"
 
 class TTestPlug;
 class TSynthEditorForm;

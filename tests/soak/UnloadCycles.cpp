@@ -29,12 +29,12 @@
 #include <vector>
 
 #include "host/HostObject.h"
-#include "host/HostWindow.h"
-#include "host/ModuleLoader.h"
 #include "host/ProcessCensus.h"
-#include "host/ProcessHandles.h"
-#include "host/WorkerThread.h"
-#include "host/validate/EditorInput.h"
+#include "host/drive/HostWindow.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
+#include "host/drive/PlugInstance.h"
+#include "host/drive/WorkerThread.h"
 #include "sdk/Def.h"
 
 namespace {
@@ -86,8 +86,6 @@ TCounts Measure(const TModuleSeen& seen) {
     return c;
 }
 
-TWindowHandle ToHandle(HWND w) { return static_cast<TWindowHandle>(reinterpret_cast<uintptr_t>(w)); }
-
 void NoteNewWindows(TModuleSeen& seen, const std::set<HWND>& before) {
     for (HWND w : WindowsOfProcess()) {
         if (before.count(w) != 0) continue;
@@ -97,11 +95,7 @@ void NoteNewWindows(TModuleSeen& seen, const std::set<HWND>& before) {
     }
 }
 
-HWND HostWindow() {
-    HWND window = NewHostWindow("host", {40, 40}, {300, 140});
-    if (window == nullptr) throw std::runtime_error("cannot create the host window; is there a display?");
-    return window;
-}
+HWND HostWindow() { return NewHostWindow("host", {40, 40}, {300, 140}); }
 
 // A host's use of a loaded module, on the calling thread: a host window,
 // an instance, its editor shown, the ramp started and run, the editor
@@ -113,22 +107,22 @@ long UseModule(const TPluginModule& module, TModuleSeen& seen, TCounts* whileSho
     before.insert(window);
     long calls = 0;
     {
-        THostObject host(ToHandle(window));
+        THostObject host(WindowValue(window));
         host.OnCall = [&](const THostCall&) {
             ++calls;
             host.ClearCalls();
         };
-        TKestroPlug* plug = module.CreatePlugInstance()(host.Host(), 1);
-        plug->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(ToHandle(window)));
-        const HWND editor = reinterpret_cast<HWND>(static_cast<uintptr_t>(plug->EditorWindow));
+        const TRawPlug plug(module.CreatePlugInstance()(host.Host(), 1));
+        plug.HostCommand(CMD_ShowEditor, 0, WindowValue(window));
+        const HWND editor = EditorWindowOf(plug);
         DeliverQueued();
         ClickAt(editor, kRampButton);
         ClickAt(editor, kStartButton);
         DeliverFor(kRunMs);
         NoteNewWindows(seen, before);
         if (whileShown != nullptr) *whileShown = Measure(seen);
-        plug->HostCommand(CMD_ShowEditor, 0, 0);
-        plug->DestroyInstance();
+        plug.HostCommand(CMD_ShowEditor, 0, 0);
+        plug.Destroy();
         DeliverQueued();
     }
     DestroyWindow(window);
@@ -164,7 +158,7 @@ std::unique_ptr<TPluginModule> LoadNothing() {
 
 std::unique_ptr<TPluginModule> Load(const std::string& path, TModuleSeen& seen) {
     auto module = std::make_unique<TPluginModule>(path);
-    seen.module = GetModuleHandleA(path.substr(path.find_last_of("\\/") + 1).c_str());
+    seen.module = module->Handle();
     return module;
 }
 

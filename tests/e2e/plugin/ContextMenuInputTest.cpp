@@ -5,7 +5,7 @@
 
 #include <commctrl.h>
 
-#include "host/MenuDriver.h"
+#include "host/drive/MenuDriver.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
@@ -29,8 +29,8 @@ protected:
 
     // Right-clicks the bar where it shows, with the keys typed into the menu.
     TMenuSession RightClickBar(const std::vector<WORD>& keys) const {
-        const TMenuSession session = DriveMenu(keys, [&] { RightClickAt(bar_, kClickX, 0); });  // client row 122
-        Pump();
+        const TMenuSession session = DriveMenu(keys, [&] { RightClickAt(bar_, {kClickX, 0}); });  // client row 122
+        DeliverQueued();
         return session;
     }
 

@@ -36,8 +36,8 @@ protected:
     }
 
     void Perform(const TInput& input) const {
-        if (input.kind == TInput::Move) MoveTo(Editor(), input.at.x, input.at.y);
-        else ClickAt(Editor(), input.at.x, input.at.y);
+        if (input.kind == TInput::Move) MoveOver(Editor(), input.at);
+        else PressAndRelease(Editor(), input.at);
     }
 };
 

@@ -42,7 +42,7 @@ TEST_F(EditorWindow, ShowHideAndMoveBetweenHostWindows) {
     EXPECT_TRUE(ShownInside(first, host_));
 
     EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0);
-    Pump();
+    DeliverQueued();
     const HWND hidden = Editor();
     EXPECT_NE(hidden, first) << "leaving the window re-creates the editor's";
     EXPECT_FALSE(IsWindow(first)) << "the old window is gone";
@@ -59,7 +59,7 @@ TEST_F(EditorWindow, ShowHideAndMoveBetweenHostWindows) {
     EXPECT_TRUE(ShownInside(Editor(), second));
     EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0);
     DestroyWindow(second);
-    Pump();
+    DeliverQueued();
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
 }
 
@@ -77,14 +77,14 @@ TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
     const HWND lost = Editor();
     ASSERT_TRUE(ShownInside(lost, doomed));
     DestroyWindow(doomed);
-    Pump();
+    DeliverQueued();
     ASSERT_FALSE(IsWindow(lost));
     EXPECT_EQ(Editor(), nullptr) << "EditorWindow goes with it";
 
     // The dead handle again, then a live window: neither crashes, and the
     // editor ends up in the live one with windows of its own.
-    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(doomed)), 0);
-    Pump();
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, WindowValue(doomed)), 0);
+    DeliverQueued();
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
     ShowEditorIn(host_);
     EXPECT_NE(Editor(), lost);
@@ -92,7 +92,7 @@ TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
 
     // It still answers the mouse: the start button lights up under the pointer.
     EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStart", 188, 8}));
-    MoveTo(Editor(), 200, 20);
+    MoveOver(Editor(), {200, 20});
     EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStartMover", 188, 8}));
 }
 
@@ -110,7 +110,7 @@ public:
     // Let go, and pumped for until it has ended its window and itself.
     ~TBusyThreadWindow() {
         SetEvent(release_);
-        while (MsgWaitForMultipleObjects(1, &thread_, FALSE, INFINITE, QS_ALLINPUT) != WAIT_OBJECT_0) Pump();
+        DeliverUntilSignalled(thread_);
         for (HANDLE h : {thread_, made_, release_}) CloseHandle(h);
     }
     TBusyThreadWindow(const TBusyThreadWindow&) = delete;
@@ -124,9 +124,9 @@ private:
         busy->window_ = MakeHostWindow(460, 40);
         SetEvent(busy->made_);
         WaitForSingleObject(busy->release_, kBusyMs);
-        Pump();
+        DeliverQueued();
         DestroyWindow(busy->window_);
-        Pump();
+        DeliverQueued();
         return 0;
     }
 
@@ -142,14 +142,14 @@ DWORD MillisecondsFor(const std::function<void()>& work) {
 
 TEST_F(EditorWindow, AHostWindowOfABusyThreadHoldsNothingUp) {
     TBusyThreadWindow busy;
-    const int32_t window = HandleValue(busy.Window());
+    const int32_t window = WindowValue(busy.Window());
     const DWORD in = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
     EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
     const DWORD out = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0); });
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
     const DWORD again = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
     EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
-    const DWORD across = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(host_)), 0); });
+    const DWORD across = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, WindowValue(host_)), 0); });
     EXPECT_TRUE(ShownInside(Editor(), host_));
     const DWORD back = MillisecondsFor([&] { EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, window), 0); });
     EXPECT_TRUE(ShownInside(Editor(), busy.Window()));
@@ -164,8 +164,8 @@ TEST_F(EditorWindow, AParentTheSystemRefusesLeavesTheEditorHiddenWithoutParent) 
     ShowEditorIn(host_);
     // The editor's own bar cannot take it.
     const HWND inside = ChildOfClass(Editor(), "msctls_trackbar32");
-    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, HandleValue(inside)), 0);
-    Pump();
+    EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, WindowValue(inside)), 0);
+    DeliverQueued();
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
     ShowEditorIn(host_);
     EXPECT_TRUE(ShownInside(Editor(), host_));

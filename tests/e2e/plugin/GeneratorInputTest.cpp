@@ -9,6 +9,7 @@
 
 #include <commctrl.h>
 
+#include "host/drive/HostClock.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
@@ -18,16 +19,7 @@ constexpr int32_t kTop = 65500;
 constexpr int32_t kSquareThreshold = 13100;
 constexpr int32_t kStartPosition = 500;  // the controller bar's in a new instance
 
-double Seconds() {
-    static const double frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<double>(f.QuadPart);
-    }();
-    LARGE_INTEGER now;
-    QueryPerformanceCounter(&now);
-    return static_cast<double>(now.QuadPart) / frequency;
-}
+double Seconds() { return NowMs() / 1000; }
 
 // The scroll bar's thumb and arrows, in its client coordinates.
 struct TScrollGeometry {
@@ -48,10 +40,8 @@ TScrollGeometry GeometryOf(HWND scroll) {
 void DragThumbTo(HWND scroll, int x) {
     const TScrollGeometry g = GeometryOf(scroll);
     const int y = g.height / 2, grip = (g.thumbLeft + g.thumbRight) / 2;
-    PostMessageA(scroll, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(grip, y));
-    PostMessageA(scroll, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(x, y));
-    PostMessageA(scroll, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-    Pump();
+    PostDrag(scroll, {grip, y}, {x, y});
+    DeliverQueued();
 }
 
 // One reported move: the position the host was told of, and when.
@@ -202,8 +192,8 @@ protected:
 
     // Hover, then press and release: the way a user clicks a picture.
     void Press(POINT at) const {
-        MoveTo(Editor(), at.x, at.y);
-        ClickAt(Editor(), at.x, at.y);
+        MoveOver(Editor(), at);
+        PressAndRelease(Editor(), at);
     }
 
     int32_t SetSpeed(const TShape& shape) const {
@@ -213,7 +203,7 @@ protected:
         const int32_t dragged = GetScrollPos(scroll_, SB_CTL);
         EXPECT_NEAR(dragged, std::min(shape.dragTo, kSquareThreshold), 2 * kSquareThreshold / trough);
         const int arrowX = shape.arrowClicks > 0 ? g.width - g.arrow / 2 : g.arrow / 2;
-        for (int i = 0; i < std::abs(shape.arrowClicks); ++i) ClickAt(scroll_, arrowX, g.height / 2);
+        for (int i = 0; i < std::abs(shape.arrowClicks); ++i) PressAndRelease(scroll_, {arrowX, g.height / 2});
         const int32_t speed = GetScrollPos(scroll_, SB_CTL);
         EXPECT_EQ(speed, std::clamp(dragged + shape.arrowClicks, 0, kSquareThreshold)) << "an arrow click moves by 1";
         return speed;
@@ -233,15 +223,15 @@ TEST_P(GeneratorThroughInput, TheHostReceivesTheShapeAtTheSpeedSet) {
 
     const double started = Seconds();
     Press(kStart);
-    PumpFor(1000);
-    ClickAt(Editor(), kStart.x, kStart.y);  // the stop button lies there now
+    DeliverFor(1000);
+    PressAndRelease(Editor(), kStart);  // the stop button lies there now
     const double seconds = Seconds() - started;
     const size_t atStop = Calls().size();
     // The native bar follows the ticks at most once a display frame; the
     // stop shows it at once where they left it.
     ASSERT_FALSE(Calls().empty());
     EXPECT_EQ(SendMessageA(ChildOfClass(Editor(), "msctls_trackbar32"), TBM_GETPOS, 0, 0), Calls().back().value);
-    PumpFor(50);
+    DeliverFor(50);
     EXPECT_EQ(Calls().size(), atStop) << "stop ends the stream";
 
     const std::vector<TMove> moves = MovesIn(Calls(), times_);

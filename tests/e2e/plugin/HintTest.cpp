@@ -22,7 +22,7 @@ protected:
         POINT screen = client;
         ClientToScreen(Editor(), &screen);
         SetCursorPos(screen.x, screen.y);
-        Pump();
+        DeliverQueued();
         hostObject_->ClearCalls();
         plug_->IdleTick();
         std::vector<std::string> hints;

@@ -67,8 +67,8 @@ protected:
     void ClickTheRightArrow() const {
         RECT client;
         GetClientRect(scroll_, &client);
-        PostMessageA(scroll_, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(client.right - 3, client.bottom / 2));
-        PostMessageA(scroll_, WM_LBUTTONUP, 0, MAKELPARAM(client.right - 3, client.bottom / 2));
+        PostPress(scroll_, {client.right - 3, client.bottom / 2});
+        PostRelease(scroll_, {client.right - 3, client.bottom / 2});
         Loop();
     }
 
@@ -114,8 +114,8 @@ TEST_F(HostKeys, AfterAClickOnTheSpeedArrowsTheHostsKeysStillReachIt) {
 TEST_F(HostKeys, AClickOnAPictureGivesTheFocusBackToTheHost) {
     ClickTheRightArrow();
     const int speed = Speed();
-    MoveTo(Editor(), kSquare.x, kSquare.y);
-    ClickAt(Editor(), kSquare.x, kSquare.y);
+    MoveOver(Editor(), kSquare);
+    PressAndRelease(Editor(), kSquare);
     EXPECT_EQ(GetFocus(), host_);
     heard.clear();
     Press(VK_RIGHT);

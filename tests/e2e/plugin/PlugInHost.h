@@ -1,6 +1,7 @@
 // The built module in a host made of real windows: loaded as a host loads it,
 // each instance reached only through its bytes and its operation table, the
-// editor driven with real mouse messages and read back from the screen.
+// editor driven with real mouse messages and read back from the screen, all
+// by the host side's driving library.
 #pragma once
 
 #include <windows.h>
@@ -15,35 +16,19 @@
 #include <vector>
 
 #include "host/HostObject.h"
-#include "host/ModuleLoader.h"
 #include "host/Picture.h"
-#include "host/RawPlug.h"
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
+#include "host/drive/PlugInstance.h"
 
 // Host calls print as the host's log shows them.
 inline void PrintTo(const THostCall& call, std::ostream* out) { *out << call.ToString(); }
 
 namespace plug_e2e {
 
-// The editor window the object keeps at offset 12.
-inline HWND EditorWindowOf(const TRawPlug& plug) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(plug.Word(12))); }
-
-// Dispatches what is queued now, or everything that comes for a while.
-void Pump();
-void PumpFor(int milliseconds);
-
 // A visible top-level window of the host's, at a screen place, 400 x 200.
-// Not activated: without a window manager Wine waits for one when an
-// activated window goes.
 HWND MakeHostWindow(int left, int top);
-
-// Mouse messages posted to a window at a client point, then dispatched.
-void MoveTo(HWND window, int x, int y);
-void ClickAt(HWND window, int x, int y);
-void RightClickAt(HWND window, int x, int y);
-
-// The first child window (at any depth) of a window class, or null.
-HWND ChildOfClass(HWND parent, const char* className);
-std::string ClassOf(HWND window);
 
 // What a window shows on screen now, painted up to date first.
 TPicture ScreenPicture(HWND window);
@@ -55,8 +40,6 @@ void Keep(const TPicture& picture, const std::string& name);
 // Whether this program carries the manifest that asks for version 6 of the
 // common controls.
 bool AsksForCommonControls6();
-
-inline int32_t HandleValue(HWND window) { return static_cast<int32_t>(reinterpret_cast<uintptr_t>(window)); }
 
 // The tag the host gives every instance it makes.
 constexpr int32_t kTag = 11;

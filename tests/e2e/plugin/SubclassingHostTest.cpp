@@ -95,17 +95,17 @@ protected:
         RECT arrows;
         GetClientRect(scroll, &arrows);
         const int speed = GetScrollPos(scroll, SB_CTL);
-        ClickAt(scroll, arrows.right - 3, arrows.bottom / 2);
+        PressAndRelease(scroll, {arrows.right - 3, arrows.bottom / 2});
         EXPECT_EQ(GetScrollPos(scroll, SB_CTL), speed + 1) << "the right arrow moves the speed";
 
-        MoveTo(Editor(), kRamp.x, kRamp.y);
-        ClickAt(Editor(), kRamp.x, kRamp.y);
+        MoveOver(Editor(), kRamp);
+        PressAndRelease(Editor(), kRamp);
         hostObject_->ClearCalls();
-        MoveTo(Editor(), kStart.x, kStart.y);
-        ClickAt(Editor(), kStart.x, kStart.y);
-        PumpFor(300);
-        ClickAt(Editor(), kStart.x, kStart.y);  // stop
-        Pump();
+        MoveOver(Editor(), kStart);
+        PressAndRelease(Editor(), kStart);
+        DeliverFor(300);
+        PressAndRelease(Editor(), kStart);  // stop
+        DeliverQueued();
         ASSERT_FALSE(Calls().empty()) << "the generator moved nothing";
         EXPECT_EQ(Calls().back().kind, THostCall::Kind::NotifyParamChanged);
         EXPECT_EQ(SendMessageA(bar, TBM_GETPOS, 0, 0), Calls().back().value) << "the native bar shows the last move";
@@ -138,7 +138,7 @@ TEST_P(SubclassingHost, TheWindowsEndIsSeenUnderTheHooks) {
     HookAll(1);
     if (GetParam().firstOffFirst) UnhookAll(0);
     DestroyWindow(doomed);
-    Pump();
+    DeliverQueued();
     ASSERT_FALSE(IsWindow(lost));
     EXPECT_EQ(Editor(), nullptr) << "EditorWindow gone with the host's window";
     ShowEditorIn(host_);
@@ -152,7 +152,7 @@ TEST_P(SubclassingHost, HidingTheHookedEditorEndsItsWindowsCleanly) {
     HookAll(0);
     HookAll(1);
     EXPECT_EQ(plug_->HostCommand(CMD_ShowEditor, 0, 0), 0);
-    Pump();
+    DeliverQueued();
     for (HWND w : hooked) EXPECT_FALSE(IsWindow(w));
     ShowEditorIn(host_);
     ExpectWorking("shown again", false);

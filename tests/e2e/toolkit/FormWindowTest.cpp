@@ -29,27 +29,27 @@ TEST_F(FormWindow, PressAndReleaseReachTheTopmostVisibleControlUnderThePointer) 
     };
     for (const Case& c : cases) {
         log_.Entries.clear();
-        ClickAt(form_->Window(), c.x, c.y);
+        PressAndRelease(form_->Window(), {c.x, c.y});
         EXPECT_EQ(log_.Entries, c.expected) << c.where;
     }
 }
 
 TEST_F(FormWindow, ThePressedControlHoldsTheMouseUntilRelease) {
     HWND window = form_->Window();
-    PostMessageA(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 30));
-    Pump();
+    PostPress(window, {10, 30});
+    DeliverQueued();
     EXPECT_EQ(GetCapture(), window);
     EXPECT_EQ(GetCaptureControl(), form_->Square);
     // Released outside the form: still the pressed image's, and no click.
-    PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(-20, 300));
-    Pump();
+    PostRelease(window, {-20, 300});
+    DeliverQueued();
     EXPECT_EQ(GetCapture(), nullptr);
     EXPECT_EQ(log_.Entries, std::vector<std::string>{"Square up -28,276"});
 }
 
 TEST_F(FormWindow, CaptureTakenByAnotherWindowEndsTheControlsHold) {
-    PostMessageA(form_->Window(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 30));
-    Pump();
+    PostPress(form_->Window(), {10, 30});
+    DeliverQueued();
     ASSERT_EQ(form_->Form.MouseCaptureControl(), form_->Square);
     SetCapture(host_);
     EXPECT_EQ(form_->Form.MouseCaptureControl(), nullptr);
@@ -186,15 +186,15 @@ TEST_F(FormWindow, AHandlerMayDeleteTheFormWhoseWindowCalledIt) {
     TDeleter deleter;
     deleter.form = &form_;
     form_->Square->OnMouseUp = TMouseEvent::Bind<&TDeleter::MouseUp>(&deleter);
-    ClickAt(window, 10, 30);
+    PressAndRelease(window, {10, 30});
     EXPECT_EQ(form_, nullptr);
     EXPECT_FALSE(IsWindow(window));
 }
 
 TEST_F(FormWindow, AFailingHandlerStopsAtTheWindowProcedure) {
     form_->Square->OnMouseUp = TMouseEvent::Bind<&TLog::Throw>(&log_);
-    ClickAt(form_->Window(), 10, 30);
-    ClickAt(form_->Window(), 150, 30);
+    PressAndRelease(form_->Window(), {10, 30});
+    PressAndRelease(form_->Window(), {150, 30});
     EXPECT_EQ(log_.Entries, (std::vector<std::string>{"Square click", "throw", "Form up 150,30"}));
 }
 

@@ -28,7 +28,7 @@ TEST_F(NativeControls, TrackBarShowsTheModelsRangeStepsAndPosition) {
     bar.SetPosition(40000);
     bar.SetPosition(70000);
     EXPECT_EQ(Ask(bar, TBM_GETPOS), 65500);
-    Pump();
+    DeliverQueued();
     // The native control reports none of the program's moves back.
     EXPECT_EQ(log_.Entries, (std::vector<std::string>{"Bar change 40000", "Bar change 65500"}));
 }
@@ -68,7 +68,7 @@ TEST_F(NativeControls, TicksMoveTheNativeBarOnlyWhereTheMoveWouldShow) {
         form_->Form.SetVisible(c.shown);
         mover.Step = c.step;
         timer.SetEnabled(true);
-        PumpFor(20);
+        DeliverFor(20);
         timer.SetEnabled(false);
         ASSERT_GT(bar.Position(), 100) << c.what;
         EXPECT_EQ(Ask(bar, TBM_GETPOS) != 100, c.followed) << c.what;
@@ -99,7 +99,7 @@ TEST_F(NativeControls, EveryReportOfAUserMoveReachesTheModel) {
         log_.Entries.clear();
         PostMessageA(window, WM_KEYDOWN, c.key, 1);
         PostMessageA(window, WM_KEYUP, c.key, 0xC0000001);
-        Pump();
+        DeliverQueued();
         EXPECT_EQ(bar.Position(), c.expected);
         EXPECT_EQ(Ask(bar, TBM_GETPOS), c.expected);
         // The move itself and the end of the gesture: both report the position.
@@ -140,7 +140,7 @@ void CheckClicks(TScrollBar& scroll) {
         {"trough right of the thumb", scroll.Width - 30, 110},
     };
     for (const Case& c : cases) {
-        ClickAt(window, c.x, y);
+        PressAndRelease(window, {c.x, y});
         EXPECT_EQ(scroll.Position(), c.expected) << c.where;
         EXPECT_EQ(InfoOf(scroll).nPos, c.expected) << c.where;
     }
@@ -154,7 +154,7 @@ TEST(RightToLeftHost, ScrollBarStillRunsFromTheLeft) {
     auto form = std::make_unique<TTestForm>(log);
     form->Form.SetParentWindow(HandleOf(host));
     form->Form.Show();
-    Pump();
+    DeliverQueued();
     for (TWinControl* c : {static_cast<TWinControl*>(&form->Form), static_cast<TWinControl*>(form->Scroll)})
         EXPECT_FALSE(GetWindowLongA(Hwnd(c->Handle()), GWL_EXSTYLE) & (WS_EX_LAYOUTRTL | WS_EX_RTLREADING));
     CheckClicks(*form->Scroll);

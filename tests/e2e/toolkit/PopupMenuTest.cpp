@@ -1,7 +1,7 @@
 // Popup menus: built from the model's items, chosen with real key strokes
 // while the menu runs its own message loop.
 #include "Win32Fixture.h"
-#include "host/MenuDriver.h"
+#include "host/drive/MenuDriver.h"
 #include "toolkit/Menus.h"
 #include "toolkit/Platform.h"
 
@@ -63,7 +63,7 @@ TEST_F(PopupMenus, ReturnsTheItemChosenWithTheKeyboard) {
     for (const Case& c : cases) {
         TMenuItem* chosen = Track(c.keys, form_->Form.Handle()).chosen;
         EXPECT_EQ(chosen, c.expected < 0 ? nullptr : Item(c.expected)) << c.keys.size() << " keys";
-        Pump();
+        DeliverQueued();
     }
 }
 
@@ -91,7 +91,7 @@ TEST_F(PopupMenus, MenusOfShrinkingLengthEachShowTheirOwnItems) {
         std::vector<std::string> shown;
         for (const TShownMenuItem& item : tracked.session.items) shown.push_back(item.text);
         EXPECT_EQ(shown, captions);
-        Pump();
+        DeliverQueued();
         ++round;
     }
 }
@@ -99,7 +99,7 @@ TEST_F(PopupMenus, MenusOfShrinkingLengthEachShowTheirOwnItems) {
 TEST_F(PopupMenus, ARightClickOnTheTrackBarOpensItsMenuThere) {
     form_->Bar->SetPopupMenu(menu_.get());
     DriveMenu({VK_DOWN, VK_DOWN, VK_RETURN},
-              [&] { ClickAt(Hwnd(form_->Bar->Handle()), 20, 10, WM_RBUTTONDOWN, WM_RBUTTONUP); });
+              [&] { RightClickAt(Hwnd(form_->Bar->Handle()), {20, 10}); });
     EXPECT_EQ(menu_->PopupComponent(), form_->Bar);
     EXPECT_EQ(log_.Entries, std::vector<std::string>{"Alpha click"});
 }
@@ -107,7 +107,7 @@ TEST_F(PopupMenus, ARightClickOnTheTrackBarOpensItsMenuThere) {
 TEST_F(PopupMenus, ARightClickOnAnImageOpensTheImagesMenu) {
     form_->Square->SetPopupMenu(menu_.get());
     DriveMenu({VK_UP, VK_RETURN}, [&] {
-        ClickAt(form_->Window(), form_->Square->Left + 2, form_->Square->Top + 2, WM_RBUTTONDOWN, WM_RBUTTONUP);
+        RightClickAt(form_->Window(), {form_->Square->Left + 2, form_->Square->Top + 2});
     });
     EXPECT_EQ(menu_->PopupComponent(), form_->Square);
     EXPECT_EQ(log_.Entries, (std::vector<std::string>{"Square up 2,2", "Gamma click"}));

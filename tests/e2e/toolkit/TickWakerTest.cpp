@@ -45,7 +45,7 @@ TEST_P(TickWaker, WakesTheThreadThatMadeItOnceNoEarlierThanAsked) {
     auto waker = MakeWaker(&CountWake, &count);
     const int64_t due = platform::NowMicros() + 5000;
     waker->WakeAt(due);
-    PumpFor(100);
+    DeliverFor(100);
     EXPECT_EQ(count.wakes, 1);
     EXPECT_FALSE(count.otherThread);
     EXPECT_GE(count.firstAt, due);
@@ -59,15 +59,15 @@ TEST_P(TickWaker, ALaterDueTimeMovesTheWakeAndDisarmingCancelsIt) {
     waker->WakeAt(platform::NowMicros() + 20000);
     const int64_t moved = platform::NowMicros() + 200000;
     waker->WakeAt(moved);
-    PumpFor(100);
+    DeliverFor(100);
     EXPECT_EQ(count.wakes, 0) << "the first due time was replaced";
-    PumpFor(200);
+    DeliverFor(200);
     EXPECT_EQ(count.wakes, 1);
     EXPECT_GE(count.firstAt, moved);
 
     waker->WakeAt(platform::NowMicros() + 20000);
     waker->Disarm();
-    PumpFor(100);
+    DeliverFor(100);
     EXPECT_EQ(count.wakes, 1) << "disarmed";
 }
 
@@ -78,7 +78,7 @@ TEST_P(TickWaker, WakesWaitingWhileTheThreadIsBusyComeAsOne) {
         waker->WakeAt(platform::NowMicros());
         Sleep(50);  // the wake is posted, and nothing takes it
     }
-    Pump();
+    DeliverQueued();
     EXPECT_EQ(count.wakes, 1);
     waker->Disarm();
 }
@@ -96,7 +96,7 @@ TEST_P(TickWaker, NothingThrownInAWakeReachesTheSystem) {
     } thrower;
     thrower.waker = MakeWaker(&TThrower::Wake, &thrower);
     thrower.waker->WakeAt(platform::NowMicros() + 1000);
-    PumpFor(100);
+    DeliverFor(100);
     thrower.waker->Disarm();
     EXPECT_GT(thrower.wakes, 1);
 }
@@ -112,7 +112,7 @@ TEST_P(TickWaker, ATimerResolutionIsHeldOnlyWhileArmed) {
         waker->WakeAt(platform::NowMicros() + 50000);
         waker->WakeAt(platform::NowMicros() + 5000);
         EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "armed, the wake moved";
-        PumpFor(100);
+        DeliverFor(100);
         EXPECT_EQ(count.wakes, round + 1);
         EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "woken, still armed";
         waker->Disarm();
@@ -153,13 +153,13 @@ TEST(Timers, AOneMillisecondTimerTicksOnTheThreadsTickSource) {
     timer.SetEnabled(false);
     const int64_t start = platform::NowMicros();
     timer.SetEnabled(true);
-    PumpFor(2000);
+    DeliverFor(2000);
     timer.SetEnabled(false);
     const double seconds = (platform::NowMicros() - start) / 1e6;
     std::printf("[ figures  ] 1 ms timer: %.0f ticks per second\n", counter.ticks / seconds);
     EXPECT_GT(counter.ticks, 0);
     const int stopped = counter.ticks;
-    PumpFor(100);
+    DeliverFor(100);
     EXPECT_EQ(counter.ticks, stopped);
 }
 

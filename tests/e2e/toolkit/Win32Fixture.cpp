@@ -2,31 +2,14 @@
 
 #include <stdexcept>
 
-#include "host/HostWindow.h"
+#include "host/drive/HostWindow.h"
 #include "toolkit/Platform.h"
 
 namespace e2e {
 
-void Pump() {
-    MSG msg;
-    while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&msg);
-        DispatchMessageA(&msg);
-    }
-}
-
-void PumpFor(int milliseconds) {
-    const DWORD end = GetTickCount() + static_cast<DWORD>(milliseconds);
-    while (static_cast<int>(end - GetTickCount()) > 0) {
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, end - GetTickCount(), QS_ALLINPUT);
-        Pump();
-    }
-}
-
 HWND MakeHostWindow(DWORD exStyle) {
     HWND host = NewHostWindow("host", {40, 40}, {400, 200}, exStyle);
-    if (host == nullptr) throw std::runtime_error("no host window");
-    Pump();
+    DeliverQueued();
     return host;
 }
 
@@ -44,13 +27,6 @@ COLORREF PicturePixel(const TPicture& picture, int x, int y) {
     const uint8_t* bgr = row + x * 3;
     if (picture.BitsPerPixel() == 8) bgr = picture.Info() + info->biSize + 4 * row[x];
     return RGB(bgr[2], bgr[1], bgr[0]);
-}
-
-void ClickAt(HWND window, int x, int y, UINT down, UINT up) {
-    const WPARAM held = down == WM_RBUTTONDOWN ? MK_RBUTTON : MK_LBUTTON;
-    PostMessageA(window, down, held, MAKELPARAM(x, y));
-    PostMessageA(window, up, 0, MAKELPARAM(x, y));
-    Pump();
 }
 
 namespace {
@@ -136,13 +112,13 @@ void FormInHost::SetUp() {
     form_->Form.SetParentWindow(HandleOf(host_));
     form_->Form.Show();
     UpdateWindow(form_->Window());
-    Pump();
+    DeliverQueued();
 }
 
 void FormInHost::TearDown() {
     form_.reset();
     DestroyWindow(host_);
-    Pump();
+    DeliverQueued();
 }
 
 }  // namespace e2e

@@ -1,6 +1,7 @@
 // Real windows for the toolkit's Windows platform: a host window, a form
 // made in code with an image, labels, a track bar and a scroll bar, and
-// helpers to pump messages and read back what was painted.
+// helpers to read back what was painted; the host side's driving library
+// pumps the messages and posts the input.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
 #include "toolkit/Form.h"
 #include "toolkit/Graphics.h"
 #include "toolkit/Resources.h"
@@ -28,10 +31,6 @@ inline TWindowHandle HandleOf(HWND hwnd) { return static_cast<TWindowHandle>(rei
 
 inline COLORREF Rgb(TColor color) { return static_cast<COLORREF>(color); }
 
-// Dispatches what is queued now, or everything that comes for a while.
-void Pump();
-void PumpFor(int milliseconds);
-
 // A visible top-level window standing in for the host's.
 HWND MakeHostWindow(DWORD exStyle = 0);
 
@@ -39,9 +38,6 @@ HWND MakeHostWindow(DWORD exStyle = 0);
 COLORREF PixelAt(HWND window, int x, int y);
 // The colour of a picture's pixel, top-down coordinates.
 COLORREF PicturePixel(const TPicture& picture, int x, int y);
-
-// Posts a press and a release of the left button at a client point.
-void ClickAt(HWND window, int x, int y, UINT down = WM_LBUTTONDOWN, UINT up = WM_LBUTTONUP);
 
 // What the controls told their handlers, in order.
 class TLog : public TObject {

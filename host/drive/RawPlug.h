@@ -1,15 +1,24 @@
-// A plugin object as the host sees it: 148 bytes and a table of stdcall
-// entries, read and called through raw memory only.
+// A plugin object as the host sees it: 148 bytes and a table of 18 stdcall
+// entries, read and called through raw memory only, by entry index. It knows
+// nothing of the module's own classes, so a table that moved would show here.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 
-#include "sdk/PlugClass.h"
+#include "sdk/CallingConvention.h"
+#include "sdk/ComStream.h"
+
+struct TKestroPlugHost;
+
+// The module's one export, as the host resolves it.
+using TCreatePlugInstance = void*(KESTRO_CALL*)(TKestroPlugHost* host, int32_t tag);
 
 class TRawPlug {
 public:
     explicit TRawPlug(void* object) : bytes_(static_cast<uint8_t*>(object)) {}
+
+    static constexpr int kEntries = 18;
 
     void* Address() const { return bytes_; }
     uint32_t Word(int offset) const {
@@ -18,6 +27,10 @@ public:
         return v;
     }
     void* const* Table() const { return reinterpret_cast<void* const*>(static_cast<uintptr_t>(Word(0))); }
+    // The address of the module's information record.
+    uint32_t PlugInfo() const { return Word(8); }
+    // The editor's window as of the last CMD_ShowEditor.
+    uint32_t EditorWindow() const { return Word(12); }
     // The first of bytes 16..147 that is not zero, or -1.
     int FirstNonZeroHostByte() const {
         for (int i = 16; i < 148; ++i)

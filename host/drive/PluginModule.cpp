@@ -1,4 +1,4 @@
-#include "host/ModuleLoader.h"
+#include "host/drive/PluginModule.h"
 
 #include "host/CommandLine.h"
 #include "host/ModuleImage.h"

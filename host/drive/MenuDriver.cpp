@@ -1,4 +1,4 @@
-#include "host/MenuDriver.h"
+#include "host/drive/MenuDriver.h"
 
 #include <chrono>
 

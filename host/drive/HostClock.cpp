@@ -1,4 +1,4 @@
-#include "host/HostClock.h"
+#include "host/drive/HostClock.h"
 
 #include <windows.h>
 

@@ -6,9 +6,7 @@
 
 #include <string>
 
-#include "sdk/PlugClass.h"
-
-using TCreatePlugInstance = TKestroPlug*(KESTRO_CALL*)(TKestroPlugHost* host, int32_t tag);
+#include "host/drive/RawPlug.h"
 
 class TPluginModule {
 public:
@@ -18,6 +16,7 @@ public:
     TPluginModule& operator=(const TPluginModule&) = delete;
 
     const std::string& Path() const { return path_; }
+    HMODULE Handle() const { return module_; }
     TCreatePlugInstance CreatePlugInstance() const { return create_; }
 
 private:

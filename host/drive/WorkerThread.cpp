@@ -1,4 +1,4 @@
-#include "host/WorkerThread.h"
+#include "host/drive/WorkerThread.h"
 
 #include <windows.h>
 
