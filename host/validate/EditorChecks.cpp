@@ -12,11 +12,12 @@
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr SIZE kEditorSize = {286, 123};
+constexpr SIZE kEditorSize = {oracle::kEditor.client.width, oracle::kEditor.client.height};
 
 std::string Hex(HWND window) { return HexText(uint32_t(reinterpret_cast<uintptr_t>(window))); }
 

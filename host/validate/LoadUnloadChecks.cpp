@@ -17,11 +17,13 @@
 #include "host/validate/EditorInput.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr POINT kRamp = {70, 30}, kStart = {200, 20};
+constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                kStart = oracle::As<POINT>(oracle::StartSpot());
 
 struct TModuleWindows {
     const TLoadedPlugModule* module;
@@ -134,7 +136,7 @@ private:
                 DeliverFor(20);
             }
         }
-        plug->HandleParam(0, round.random.Between(0, 65500), PF_SetValue | PF_SetControl | PF_ShowHint);
+        plug->HandleParam(0, round.random.Between(oracle::kBarMin, oracle::kBarMax), PF_SetValue | PF_SetControl | PF_ShowHint);
         plug->IdleTick();
         return plug;
     }
