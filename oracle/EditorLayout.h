@@ -46,7 +46,7 @@ struct TPictureButton {
 struct TEditorLayout {
     TExtent client;
     TPictureButton square, ramp, triangle, start;
-    TBox shapeLabel, speedLabel, banner, title;
+    TBox shapeLabel, speedLabel, banner, title;  // a label's box as laid out, before it fits its caption
     TBox controllerBar;  // only its top row lies in the client area
     TBox speedBar;
     TSpot bare[2];       // on the form itself, where no part lies
@@ -94,7 +94,8 @@ constexpr TSpot BareSpot() { return kEditor.bare[0]; }
 // On the controller bar's one row in the client area, this far from its left end.
 constexpr TSpot OnControllerBar(int32_t fromLeft) { return kEditor.controllerBar.At(fromLeft, 0); }
 constexpr TSpot OnBanner() { return Visible(kEditor.banner).Middle(); }
-constexpr TSpot OnShapeLabel() { return kEditor.shapeLabel.Middle(); }
+// Near a label's left end: a label sizes itself to its caption in the face it gets.
+constexpr TSpot OnShapeLabel() { return kEditor.shapeLabel.At(2, kEditor.shapeLabel.height / 2); }
 constexpr TSpot OnSpeedBar() { return kEditor.speedBar.Middle(); }
 
 // A spot as the point type of a platform or toolkit ({x, y} in that order).
