@@ -18,6 +18,7 @@
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
 #include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
 #include "sdk/Def.h"
 
 namespace {

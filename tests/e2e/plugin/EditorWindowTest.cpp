@@ -5,6 +5,7 @@
 
 #include "PictureFile.h"
 #include "PlugInHost.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
@@ -20,7 +21,7 @@ using EditorWindow = EditorInHost;
     if (!(GetWindowLongA(editor, GWL_STYLE) & WS_CHILD)) return ::testing::AssertionFailure() << "no child style";
     RECT client;
     GetClientRect(editor, &client);
-    if (client.right != 286 || client.bottom != 123)
+    if (client.right != oracle::kEditor.client.width || client.bottom != oracle::kEditor.client.height)
         return ::testing::AssertionFailure() << "client " << client.right << "x" << client.bottom;
     if (!IsWindowVisible(editor)) return ::testing::AssertionFailure() << "not visible";
     for (const char* native : {"msctls_trackbar32", "ScrollBar"})
