@@ -233,7 +233,7 @@ private:
         auto* wake = static_cast<TBareWake*>(self);
         wake->wakeTimes_.push_back(platform::NowMicros());
         wake->dueTimes_.push_back(wake->due_);
-        wake->position_ = (wake->position_ + 1) % 65501;
+        wake->position_ = (wake->position_ + 1) % (oracle::kBarMax + 1);
         for (HWND bar : wake->bars_) SendMessageA(bar, TBM_SETPOS, TRUE, wake->position_);
         const int64_t passed = (platform::NowMicros() - wake->startedAt_) / kPeriodMicros;
         wake->ArmAt(wake->startedAt_ + (passed + 1) * kPeriodMicros);

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 
+#include "oracle/Ranges.h"
+
 namespace {
 
-constexpr int32_t kLowQuarter = 65536 / 4;
-constexpr int32_t kHighQuarter = 65536 - 65536 / 4;
+constexpr int32_t kLowQuarter = oracle::kControllerSteps / 4;
+constexpr int32_t kHighQuarter = oracle::kControllerSteps - oracle::kControllerSteps / 4;
 
 template <typename T>
 void Widen(std::optional<T>& low, std::optional<T>& high, T value) {

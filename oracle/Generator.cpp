@@ -61,9 +61,9 @@ int64_t TicksPerCycle(TShape shape, int32_t speed) {
 }
 
 std::string FollowGenerator(const std::vector<int32_t>& moves, TGenerator generator, int64_t& ticks) {
-    // The longest a running shape stays silent is the square's wait for its
-    // next jump; a generator silent for longer reports nothing more.
-    const int64_t longestSilence = CeilDiv(kSquareThreshold, generator.speed > 0 ? generator.speed : 1) + 1;
+    // A running shape reports at least once a cycle (the square rests at the
+    // top for most of one); a generator silent for longer reports nothing more.
+    const int64_t longestSilence = TicksPerCycle(generator.shape, generator.speed) + 1;
     size_t seen = 0;
     int64_t silent = 0;
     for (ticks = 0; seen < moves.size(); ++ticks) {

@@ -160,7 +160,8 @@ private:
         }
         where = step.parent;
         if (where != nullptr)
-            report.Clean("the shown editor is a visible 286 x 123 child of the host window, with its native controls",
+            report.Clean("the shown editor is a visible " + std::to_string(kEditorSize.cx) + " x " +
+                             std::to_string(kEditorSize.cy) + " child of the host window, with its native controls",
                          "that" + moved, ShownProblem(after, where));
         else
             report.Clean("the hidden editor is a window without a parent, not visible", "that" + moved,

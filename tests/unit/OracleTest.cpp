@@ -84,6 +84,9 @@ TEST(OracleGenerator, FollowingAStreamCountsItsTicksOrSaysWhereItLeaves) {
     EXPECT_EQ(oracle::FollowGenerator({13600, 26700, 39800, 52900, 65500, 0}, ramp, ticks),
               "the stream ends inside tick 6");
     EXPECT_NE(oracle::FollowGenerator({600}, {.speed = 0}, ticks), "") << "a generator that never moves";
+    // At n = 3 the square rests at the top through two silent jumps.
+    EXPECT_EQ(oracle::FollowGenerator({65500, 0, 65500}, {.shape = TShape::Square, .speed = 4367}, ticks), "");
+    EXPECT_EQ(ticks, 12);
 }
 
 TEST(OracleParameter, ScalesGiveTheWorkedNumbers) {
