@@ -92,9 +92,10 @@ TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
     EXPECT_TRUE(ShownInside(Editor(), host_));
 
     // It still answers the mouse: the start button lights up under the pointer.
-    EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStart", 188, 8}));
-    MoveTo(Editor(), 200, 20);
-    EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStartMover", 188, 8}));
+    const oracle::TSpot start = oracle::StartSpot();
+    EXPECT_TRUE(Shows(ScreenPicture(Editor()), PictureAt("ImgStart", oracle::kEditor.start.at)));
+    MoveTo(Editor(), start.x, start.y);
+    EXPECT_TRUE(Shows(ScreenPicture(Editor()), PictureAt("ImgStartMover", oracle::kEditor.start.at)));
 }
 
 // A host window of another thread that answers nothing until let go: the
