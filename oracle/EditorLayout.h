@@ -12,7 +12,6 @@ namespace oracle {
 // A point in the editor's client area.
 struct TSpot {
     int32_t x = 0, y = 0;
-    bool operator==(const TSpot&) const = default;
 };
 
 struct TExtent {

@@ -11,10 +11,8 @@ constexpr int32_t kBarMin = 0, kBarMax = 65500, kBarStart = 500;
 // The speed scroll bar; its top is also the square's threshold.
 constexpr int32_t kSpeedMin = 0, kSpeedMax = 13100, kSpeedStart = 1;
 constexpr int32_t kSquareThreshold = kSpeedMax;
-// Controller values have this many steps across the bar (0..65535); the
-// host's full scale runs from 0 to the same number.
+// Controller values have this many steps across the bar (0..65535).
 constexpr int32_t kControllerSteps = 65536;
-constexpr int32_t kFullRangeTop = 65536;
 
 constexpr char kParamName[] = "^b^aController";
 constexpr char kBarHint[] = "|^b^aController";

@@ -137,7 +137,8 @@ private:
                 DeliverFor(20);
             }
         }
-        plug->HandleParam(0, round.random.Between(oracle::kBarMin, oracle::kBarMax), PF_SetValue | PF_SetControl | PF_ShowHint);
+        plug->HandleParam(0, round.random.Between(oracle::kBarMin, oracle::kBarMax),
+                          PF_SetValue | PF_SetControl | PF_ShowHint);
         plug->IdleTick();
         return plug;
     }

@@ -102,7 +102,8 @@ private:
         DeliverQueued();
 
         if (!report.Check("a right-click on the bar's visible row opens the context menu", menu.opened, [&] {
-                return std::make_pair("a menu after a right-click at " + std::to_string(x) + "," + std::to_string(kBarRow), "none");
+                return std::make_pair(
+                    "a menu after a right-click at " + std::to_string(x) + "," + std::to_string(kBarRow), "none");
             }))
             return;
         report.Check("the menu closes with the keys typed into it", menu.closedByKeys,

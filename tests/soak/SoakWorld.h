@@ -156,7 +156,8 @@ private:
     bool TimerRunning(const TInstance& i) const;
     // The generator of an editor that runs one shape, one tick a millisecond.
     std::optional<oracle::TGenerator> Generator(const TInstance& i) const;
-    void CheckGenerator(const TInstance& i, const oracle::TGenerator& after, const std::vector<int32_t>& expected) const;
+    void CheckGenerator(const TInstance& i, const oracle::TGenerator& after,
+                        const std::vector<int32_t>& expected) const;
     // A host that reads the parameter back inside the calls that report it.
     void ReadBack(int host, const THostCall& call);
     const TInstance* Newest() const;

@@ -54,7 +54,8 @@ void TSoakWorld::StartShape() {
     const TPoint shape = oracle::As<TPoint>(oracle::ShapeSpot(random_.Pick<oracle::TShape>(
         {oracle::TShape::Square, oracle::TShape::Ramp, oracle::TShape::Triangle})));
     Describe("pick the shape" + At(shape) + " and press start" + On(i.tag));
-    if (ClickAt(i.Editor(), shape) || ClickAt(i.Editor(), oracle::As<TPoint>(oracle::StartSpot()))) i.timerFailed = true;
+    if (ClickAt(i.Editor(), shape) || ClickAt(i.Editor(), oracle::As<TPoint>(oracle::StartSpot())))
+        i.timerFailed = true;
     ExpectNoCalls();
 }
 
@@ -91,7 +92,8 @@ void TSoakWorld::ContextMenu() {
         return choice < 0 || choice >= items.Count() ? nullptr : items.Items(choice);
     });
     const int32_t barBefore = i.bar;
-    AsUserInput([&] { i.Editor().ControllerBar->ContextPopup(ScreenPointOf(i, oracle::As<TPoint>(oracle::OnControllerBar(8)))); });
+    const TPoint onBar = oracle::As<TPoint>(oracle::OnControllerBar(8));
+    AsUserInput([&] { i.Editor().ControllerBar->ContextPopup(ScreenPointOf(i, onBar)); });
     headless::SetPopupChooser(nullptr);
     ++figures_.popups;
 
@@ -115,7 +117,8 @@ void TSoakWorld::ScrollSpeed() {
     TInstance& i = *AnyShownEditor();
     const auto code = static_cast<TScrollCode>(random_.Below(8));
     const int32_t track = random_.Chance(50) ? random_.Between(oracle::kSpeedMin, oracle::kSpeedMax)
-                                             : random_.Pick<int32_t>({-1, 0, oracle::kSpeedMax, oracle::kSpeedMax + 1, INT32_MIN, INT32_MAX});
+                                             : random_.Pick<int32_t>({-1, 0, oracle::kSpeedMax, oracle::kSpeedMax + 1,
+                                                                      INT32_MIN, INT32_MAX});
     Describe("speed bar scroll code " + std::to_string(static_cast<int>(code)) + " track " + std::to_string(track) + On(i.tag));
     int32_t to = i.speed;
     switch (code) {
@@ -206,7 +209,8 @@ void TSoakWorld::CheckGenerator(const TInstance& i, const oracle::TGenerator& af
     const std::string who = "tag=" + std::to_string(i.tag) + "'s generator";
     if (reported != expected) Fail(who + "'s reports", list(expected), list(reported));
     const std::optional<oracle::TGenerator> now = Generator(i);
-    if (!now || now->shape != after.shape || now->falling != after.falling) Fail(who + "'s phase", "as the ticks turned it", "another");
+    if (!now || now->shape != after.shape || now->falling != after.falling)
+        Fail(who + "'s phase", "as the ticks turned it", "another");
     if (now->stepAcc != after.stepAcc || now->cycleAcc != after.cycleAcc)
         Fail(who + "'s square accumulators", std::to_string(after.stepAcc) + ", " + std::to_string(after.cycleAcc),
              std::to_string(now->stepAcc) + ", " + std::to_string(now->cycleAcc));

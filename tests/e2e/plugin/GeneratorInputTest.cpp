@@ -139,7 +139,8 @@ protected:
         const int arrowX = shape.arrowClicks > 0 ? g.width - g.arrow / 2 : g.arrow / 2;
         for (int i = 0; i < std::abs(shape.arrowClicks); ++i) ClickAt(scroll_, arrowX, g.height / 2);
         const int32_t speed = GetScrollPos(scroll_, SB_CTL);
-        EXPECT_EQ(speed, std::clamp(dragged + shape.arrowClicks, oracle::kSpeedMin, kSpeedMax)) << "an arrow click moves by 1";
+        EXPECT_EQ(speed, std::clamp(dragged + shape.arrowClicks, oracle::kSpeedMin, kSpeedMax))
+            << "an arrow click moves by 1";
         return speed;
     }
 

@@ -46,7 +46,8 @@ TEST_F(ThemedHost, TheFormPaintsWhatItShowsIntoADcItIsHanded) {
     const oracle::TBox banner = oracle::Visible(kEditor.banner);
     for (UINT message : {WM_PRINTCLIENT, WM_ERASEBKGND}) {
         SCOPED_TRACE(message == WM_PRINTCLIENT ? "WM_PRINTCLIENT" : "WM_ERASEBKGND");
-        const TPicture whole = PaintedOnRequest(Editor(), message, {0, 0}, {kEditor.client.width, kEditor.client.height});
+        const TPicture whole =
+            PaintedOnRequest(Editor(), message, {0, 0}, {kEditor.client.width, kEditor.client.height});
         for (const TPlacedPicture& placed :
              {PictureAt("ImgSqrOff", kEditor.square.at), PictureAt("ImgStart", kEditor.start.at),
               TPlacedPicture{"Image2", banner.left, banner.top, banner.width, banner.height, {TitleArea()}}})
