@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostObject.h"
+#include "host/HostCall.h"
 #include "oracle/Ranges.h"
 
 namespace oracle {
