@@ -29,6 +29,8 @@
 #include "host/drive/MessagePump.h"
 #include "host/drive/PlugInstance.h"
 #include "host/validate/ResourceMeter.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
 #include "toolkit/Platform.h"
 
 namespace {
@@ -207,15 +209,17 @@ public:
     }
 
 private:
-    // As the editor holds the controller bar: a 286 x 123 window, the bar
-    // at 2, 122, so one row of it shows.
+    // As the editor holds the controller bar: a window of the editor's size,
+    // the bar in its place, so one row of it shows.
     void AddBar(POINT origin) {
+        const oracle::TExtent editor = oracle::kEditor.client;
+        const oracle::TBox place = oracle::kEditor.controllerBar;
         HWND host = NewHostWindow("bench bars", origin, {300, 140});
-        HWND panel = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 286, 123, host,
-                                     nullptr, GetModuleHandleA(nullptr), nullptr);
-        HWND bar = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_HORZ, 2, 122, 216, 26, panel,
-                                   nullptr, GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(bar, TBM_SETRANGEMAX, TRUE, 65500);
+        HWND panel = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, editor.width,
+                                     editor.height, host, nullptr, GetModuleHandleA(nullptr), nullptr);
+        HWND bar = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_HORZ, place.left, place.top,
+                                   place.width, place.height, panel, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(bar, TBM_SETRANGEMAX, TRUE, oracle::kBarMax);
         hosts_.push_back(host);
         bars_.push_back(bar);
     }
@@ -229,7 +233,7 @@ private:
         auto* wake = static_cast<TBareWake*>(self);
         wake->wakeTimes_.push_back(platform::NowMicros());
         wake->dueTimes_.push_back(wake->due_);
-        wake->position_ = (wake->position_ + 1) % 65501;
+        wake->position_ = (wake->position_ + 1) % (oracle::kBarMax + 1);
         for (HWND bar : wake->bars_) SendMessageA(bar, TBM_SETPOS, TRUE, wake->position_);
         const int64_t passed = (platform::NowMicros() - wake->startedAt_) / kPeriodMicros;
         wake->ArmAt(wake->startedAt_ + (passed + 1) * kPeriodMicros);

@@ -14,10 +14,11 @@
 #include "host/drive/HostWindow.h"
 #include "host/drive/PlugInstance.h"
 #include "host/drive/PluginModule.h"
+#include "oracle/EditorLayout.h"
 
-// The editor's client points the benches click (the editor's layout).
-constexpr POINT kRampButton = {70, 30};
-constexpr POINT kStartButton = {200, 20};
+// The editor's client points the benches click.
+constexpr POINT kRampButton = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp));
+constexpr POINT kStartButton = oracle::As<POINT>(oracle::StartSpot());
 
 // The toolkit's hidden window that wakes its tick source.
 bool IsTickWindow(HWND window);

@@ -7,6 +7,8 @@
 
 #include "KestroPlug.h"
 #include "lfo/TestPlug.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
 #include "toolkit/ModuleEntry.h"
 
 namespace {
@@ -26,12 +28,7 @@ int32_t KESTRO_CALL Controller(TKestroPlugHost* h, int32_t, int32_t, int32_t) { 
 
 const TKestroPlugHostTable kTable = {Message, Changed, Hint, {}, Controller};
 
-struct TShape {
-    const char* name;
-    TPoint at;  // where its picture is on the editor
-};
-constexpr TShape kShapes[] = {{"square", {20, 30}}, {"ramp", {70, 30}}, {"triangle", {120, 30}}};
-constexpr TPoint kStart{200, 20};
+constexpr TPoint kStart = oracle::As<TPoint>(oracle::StartSpot());
 constexpr int kTicks = 20000;
 
 void Release(TSynthEditorForm& e, TPoint p) {
@@ -40,16 +37,16 @@ void Release(TSynthEditorForm& e, TPoint p) {
     e.MouseUpAt(TMouseButton::mbLeft, 0, p.X, p.Y);
 }
 
-void MeasureShape(const TShape& shape, int speed) {
+void MeasureShape(oracle::TShape shape, int speed) {
     TCountingHost counting{{&kTable, 0, 0, 0}};
     auto* plug = static_cast<TTestPlug*>(CreatePlugInstance(&counting.host, 1));
     TSynthEditorForm& editor = *plug->Editor();
     editor.ScrLFOSPD->SetPosition(speed);
-    Release(editor, shape.at);
+    Release(editor, oracle::As<TPoint>(oracle::ShapeSpot(shape)));
     Release(editor, kStart);
 
     char label[64];
-    std::snprintf(label, sizeof label, "%s speed %d", shape.name, speed);
+    std::snprintf(label, sizeof label, "%s speed %d", oracle::ShapeName(shape), speed);
     // Ticks straight into the editor's enabled timers, so only the module's
     // own work is counted, not the test platform's clock. They run inside
     // one way into the module, as a wake's ticks do; what a wake's entry
@@ -102,8 +99,8 @@ void MeasureWakeEntry(int wakes) {
 
 int main() {
     ModuleLoad();
-    for (int speed : {100, 13100})
-        for (const TShape& shape : kShapes) MeasureShape(shape, speed);
+    for (int speed : {100, int(oracle::kSpeedMax)})
+        for (oracle::TShape shape : oracle::kShapes) MeasureShape(shape, speed);
     MeasureDirectCalls(kTicks);
     MeasureWakeEntry(kTicks);
     ModuleUnload();

@@ -17,6 +17,7 @@
 #include "bench/TickFigures.h"
 #include "host/HostObject.h"
 #include "lfo/TestPlug.h"
+#include "oracle/EditorLayout.h"
 #include "toolkit/Platform.h"
 #include "toolkit/headless/Headless.h"
 
@@ -25,7 +26,8 @@ namespace {
 constexpr int64_t kPeriodMicros = 1000;
 constexpr int64_t kSecond = 1000000;
 constexpr int64_t kClickPhaseMicros = 370;
-constexpr TPoint kRamp{70, 30}, kStart{200, 20};
+constexpr TPoint kRamp = oracle::As<TPoint>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                 kStart = oracle::As<TPoint>(oracle::StartSpot());
 
 struct TScenario {
     const char* name;

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/CommandLine.h"
+#include "oracle/Ranges.h"
 
 void TControllerStream::Finish() {
     if (open_) onRow_(*open_);
@@ -30,8 +31,8 @@ void TControllerStream::Feed(const THostCall& call, double timeMs) {
 
 namespace {
 
-constexpr int32_t kLowQuarter = 65536 / 4;
-constexpr int32_t kHighQuarter = 65536 - 65536 / 4;
+constexpr int32_t kLowQuarter = oracle::kControllerSteps / 4;
+constexpr int32_t kHighQuarter = oracle::kControllerSteps - oracle::kControllerSteps / 4;
 
 template <typename T>
 void Widen(std::optional<T>& low, std::optional<T>& high, T value) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "host/CommandLine.h"
+#include "oracle/EditorLayout.h"
 
 namespace {
 
@@ -11,7 +12,7 @@ const char kAreaClass[] = "KestroHostEditorArea";
 constexpr int kMargin = 8;
 constexpr int kPanelGap = 6;
 // The editor's size until the plugin shows one.
-constexpr SIZE kDefaultEditor = {286, 123};
+constexpr SIZE kDefaultEditor = {oracle::kEditor.client.width, oracle::kEditor.client.height};
 // On screen as a whole, so that a picture of the editor is complete.
 constexpr POINT kPlace = {40, 40};
 constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;

@@ -8,28 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "host/HostCall.h"
 #include "sdk/PlugClass.h"
-
-struct THostCall {
-    enum class Kind {
-        HostMessage,
-        NotifyParamChanged,
-        ShowHintText,
-        NotifyControllerValue,
-        UnexpectedEntry,  // an entry from 3 to 18, which have no agreed arguments
-    };
-    Kind kind = Kind::HostMessage;
-    int32_t tag = 0;
-    int32_t message = 0;  // HostMessage only
-    int32_t index = 0;
-    int32_t value = 0;
-    std::string text;  // ShowHintText only
-    int32_t entry = 0;      // UnexpectedEntry only: the host table entry
-    bool nullText = false;  // ShowHintText with a null pointer (text is then empty)
-    // One line a person can read, e.g. "NotifyControllerValue tag=7 index=0 value=500".
-    std::string ToString() const;
-    bool operator==(const THostCall&) const = default;
-};
 
 // "NotifyControllerValue" and so on; "HM_QueryText" and so on, or null for
 // a message the host does not know.

@@ -90,7 +90,7 @@ void TScopeView::Draw(HDC dc, RECT area, double now) {
 
     HPEN grid = CreatePen(PS_SOLID, 1, kGrid);
     HGDIOBJ old = SelectObject(dc, grid);
-    for (int32_t value = 0; value <= 65536; value += 16384) {
+    for (int32_t value = 0; value <= oracle::kControllerSteps; value += oracle::kControllerSteps / 4) {
         int y = frame.Y(std::min(value, kTopControllerValue));
         MoveToEx(dc, frame.area.left, y, nullptr);
         LineTo(dc, frame.area.right, y);

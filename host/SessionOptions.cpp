@@ -74,8 +74,9 @@ std::vector<TOptionSpec> EditorActionSpecs() {
     return {
         {"shape", "NAME", "select square, ramp or triangle in the editor, as a user\n"
                           "does: pointer over the picture, press and release"},
-        {"speed", "N", "set the speed bar to N (0 to 13100) as a user does: drag\n"
-                       "its thumb, then click its arrows for the last steps"},
+        {"speed", "N", "set the speed bar to N (" + std::to_string(lfo_editor::kSlowest) + " to " +
+                           std::to_string(lfo_editor::kFastest) + ") as a user does: drag\n"
+                           "its thumb, then click its arrows for the last steps"},
         {"start", "", "press the editor's start button"},
     };
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "host/ControllerStream.h"
+#include "oracle/Ranges.h"
 
 struct TStreamFrame {
     RECT area;
@@ -16,7 +17,7 @@ struct TStreamFrame {
     int Y(int32_t controller) const;  // 0 at the bottom, 65535 at the top
 };
 
-constexpr int32_t kTopControllerValue = 65535;
+constexpr int32_t kTopControllerValue = oracle::kControllerSteps - 1;
 
 // Points before fromMs land on the left edge; the last value holds to the
 // right edge.

@@ -13,11 +13,12 @@
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr SIZE kEditorSize = {286, 123};
+constexpr SIZE kEditorSize = {oracle::kEditor.client.width, oracle::kEditor.client.height};
 
 std::string Hex(HWND window) { return HexText(uint32_t(reinterpret_cast<uintptr_t>(window))); }
 
@@ -160,7 +161,8 @@ private:
         }
         where = step.parent;
         if (where != nullptr)
-            report.Clean("the shown editor is a visible 286 x 123 child of the host window, with its native controls",
+            report.Clean("the shown editor is a visible " + std::to_string(kEditorSize.cx) + " x " +
+                             std::to_string(kEditorSize.cy) + " child of the host window, with its native controls",
                          "that" + moved, ShownProblem(after, where));
         else
             report.Clean("the hidden editor is a window without a parent, not visible", "that" + moved,

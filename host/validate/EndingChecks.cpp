@@ -21,14 +21,17 @@
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
 using Kind = THostCall::Kind;
 
-constexpr POINT kRamp = {70, 30}, kTriangle = {120, 30}, kStart = {200, 20};
-constexpr POINT kOnBar = {60, 122};
+constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                kTriangle = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Triangle)),
+                kStart = oracle::As<POINT>(oracle::StartSpot());
+constexpr POINT kOnBar = oracle::As<POINT>(oracle::OnControllerBar(58));
 constexpr int kWaitMs = 400;  // for a generator's call to come
 
 enum class TRoad { RampWrap, TriangleTick, BarClick, HostHandleParam, IdleTickHint, StateLoad };
@@ -142,9 +145,9 @@ private:
     }
 
     void Prepare(TRoad road, TPlugUnderTest& caller) {
-        if (road == TRoad::RampWrap) caller.HandleParam(0, 65500, PF_SetValue | PF_SetControl | PF_NoControllerOut);
+        if (road == TRoad::RampWrap) caller.HandleParam(0, kBarMax, PF_SetValue | PF_SetControl | PF_NoControllerOut);
         if (road == TRoad::IdleTickHint) {  // from a control without a hint, so that the bar's is a change
-            const POINT aside = ScreenPointOf(caller.EditorWindow(), {170, 10});
+            const POINT aside = ScreenPointOf(caller.EditorWindow(), oracle::As<POINT>(oracle::BareSpot()));
             SetCursorPos(aside.x, aside.y);
             caller.IdleTick();
         }

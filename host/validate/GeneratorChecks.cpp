@@ -18,30 +18,31 @@
 #include "host/validate/CheckGroups.h"
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
-#include "host/validate/LfoWave.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/Generator.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr int32_t kTopSpeed = 13100;
-constexpr POINT kStart = {200, 20};  // the stop button lies there once started
+using oracle::TShape;
+
+constexpr int32_t kTopSpeed = oracle::kSpeedMax;
+constexpr POINT kStart = oracle::As<POINT>(oracle::StartSpot());  // the stop button lies there once started
 constexpr int kRunMs = 300;
 constexpr int kAfterStopMs = 60;
 // The thumb lands on a whole pixel: some hundred speeds to a pixel.
 constexpr int32_t kSpeedSlack = 400;
 
-struct TShape {
-    const char* name;
-    TLfoShape shape;
-    POINT at;            // over its picture
+struct TShapeRun {
+    TShape shape;
     int32_t leastSpeed;  // so that a run holds several cycles
 };
 
-const TShape kShapes[] = {
-    {"square", TLfoShape::Square, {20, 30}, 2700},
-    {"ramp", TLfoShape::Ramp, {70, 30}, 2000},
-    {"triangle", TLfoShape::Triangle, {120, 30}, 2000},
+const TShapeRun kRuns[] = {
+    {TShape::Square, 2700},
+    {TShape::Ramp, 2000},
+    {TShape::Triangle, 2000},
 };
 
 // Presses on the thumb, moves to where the speed lies and lets go there:
@@ -75,36 +76,19 @@ std::string ReadMoves(const std::vector<THostCall>& calls, int32_t tag, std::vec
     return "";
 }
 
-// Empty when the moves are the wave's over a whole number of ticks; ticks
-// then says how many.
-std::string FollowWave(const std::vector<int32_t>& moves, TLfoWave wave, int& ticks) {
-    size_t seen = 0;
-    for (ticks = 0; seen < moves.size(); ++ticks) {
-        if (ticks > 10000000) return "the wave reports nothing";
-        for (int32_t expected : wave.Tick()) {
-            if (seen == moves.size()) return "the stream ends inside tick " + std::to_string(ticks + 1);
-            if (moves[seen] != expected)
-                return "move " + std::to_string(seen) + " (tick " + std::to_string(ticks + 1) + ") is " +
-                       std::to_string(moves[seen]) + ", the wave's is " + std::to_string(expected);
-            ++seen;
-        }
-    }
-    return "";
-}
-
 class TGeneratorChecks final : public TCheckGroup {
 public:
     explicit TGeneratorChecks(TGroupSetup& setup) : module_(setup.modulePath), host_(windows_.Make(0)) {}
 
     void Round(TRound& round) override {
-        std::vector<const TShape*> shapes;
-        for (const TShape& shape : kShapes) shapes.push_back(&shape);
-        round.random.Shuffle(shapes);
-        for (const TShape* shape : shapes) Run(round, *shape, round.random.Between(shape->leastSpeed, kTopSpeed));
+        std::vector<const TShapeRun*> runs;
+        for (const TShapeRun& run : kRuns) runs.push_back(&run);
+        round.random.Shuffle(runs);
+        for (const TShapeRun* run : runs) Run(round, run->shape, round.random.Between(run->leastSpeed, kTopSpeed));
     }
 
 private:
-    void Run(TRound& round, const TShape& shape, int32_t wantedSpeed) {
+    void Run(TRound& round, TShape shape, int32_t wantedSpeed) {
         TCheckReport& report = round.report;
         TPlugUnderTest plug(module_, int32_t(round.random.Next()), host_);
         plug.ShowEditorIn(host_);
@@ -118,7 +102,7 @@ private:
         const int32_t speed = DragSpeedTo(scroll, wantedSpeed);
         report.Check("dragging the speed scroll bar's thumb sets the speed", std::abs(speed - wantedSpeed) <= kSpeedSlack,
                      [&] { return std::make_pair(std::to_string(wantedSpeed) + " or near it", std::to_string(speed)); });
-        ClickAt(editor, shape.at);
+        ClickAt(editor, oracle::As<POINT>(oracle::ShapeSpot(shape)));
         report.Same("picking a shape and a speed tells the host nothing", "no calls", CallsText(plug.Calls()));
         plug.Host().ClearCalls();
 
@@ -136,7 +120,8 @@ private:
         DeliverFor(kAfterStopMs);
         plug.Host().OnCall = nullptr;
         const std::vector<THostCall> calls = plug.Calls();
-        const std::string run = std::string(" (the ") + shape.name + " at speed " + std::to_string(speed) + ")";
+        const std::string name = oracle::ShapeName(shape);
+        const std::string run = " (the " + name + " at speed " + std::to_string(speed) + ")";
         report.Same("stop ends the stream", std::to_string(atStop) + " calls" + run,
                     std::to_string(calls.size()) + " calls" + run);
 
@@ -145,11 +130,11 @@ private:
             ReadMoves(std::vector<THostCall>(calls.begin(), calls.begin() + long(atStop)), plug.Tag(), moves);
         report.Clean("each reported move is NotifyControllerValue, ShowHintText and NotifyParamChanged of one position",
                      "only such triples" + run, broken);
-        report.Check(std::string("the ") + shape.name + " reports moves while it runs", !moves.empty(),
+        report.Check("the " + name + " reports moves while it runs", !moves.empty(),
                      [&] { return std::make_pair("moves in " + std::to_string(kRunMs) + " ms" + run, "none"); });
-        int ticks = 0;
-        const std::string off = FollowWave(moves, TLfoWave(shape.shape, speed, kBarStart), ticks);
-        report.Clean(std::string("the ") + shape.name + "'s stream follows its wave tick by tick from 500",
+        int64_t ticks = 0;
+        const std::string off = oracle::FollowGenerator(moves, {.shape = shape, .speed = speed}, ticks);
+        report.Clean("the " + name + "'s stream follows its wave tick by tick from 500",
                      "the wave's moves" + run, off);
         if (!moves.empty()) {
             const int32_t last = moves.back();
@@ -161,8 +146,8 @@ private:
         if (round.number == 0 && off.empty()) {
             char figures[160];
             std::snprintf(figures, sizeof figures,
-                          "%s at speed %d: %zu moves in %d ticks in %.3f s, %.0f ticks a second", shape.name,
-                          int(speed), moves.size(), ticks, seconds, ticks / seconds);
+                          "%s at speed %d: %zu moves in %lld ticks in %.3f s, %.0f ticks a second", name.c_str(),
+                          int(speed), moves.size(), static_cast<long long>(ticks), seconds, double(ticks) / seconds);
             report.Info(figures);
         }
     }

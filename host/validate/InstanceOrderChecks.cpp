@@ -12,15 +12,15 @@
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
 constexpr int kMostInstances = 7;
-constexpr int kBarRow = 122;
-constexpr POINT kBanner = {150, 110};  // the logo banner, which has no hint
+constexpr POINT kBanner = oracle::As<POINT>(oracle::OnBanner());  // the logo banner, which has no hint
 constexpr POINT kAside = {1000, 740};  // on no window of the host
-const char kBarHint[] = "^b^aController";
+constexpr const char* kBarHint = oracle::kParamName;
 
 struct TInstance {
     std::unique_ptr<TPlugUnderTest> plug;
@@ -102,8 +102,8 @@ private:
     // then onto a live editor's banner and IdleTick again: two changes.
     void ProbeHints(TRound& round, bool newestFirst) {
         const std::vector<int> live = Live();
-        const std::vector<std::pair<POINT, std::string>> moves = {{{round.random.Between(20, 200), kBarRow}, kBarHint},
-                                                                  {kBanner, ""}};
+        const POINT onBar = oracle::As<POINT>(oracle::OnControllerBar(round.random.Between(18, 198)));
+        const std::vector<std::pair<POINT, std::string>> moves = {{onBar, kBarHint}, {kBanner, ""}};
         for (const auto& [client, hint] : moves) {
             const int over = round.random.Pick(live), ticker = round.random.Pick(live);
             const POINT screen = ScreenPointOf(instances_[size_t(over)].plug->EditorWindow(), client);

@@ -18,11 +18,14 @@
 #include "host/validate/CheckGroups.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr POINT kRamp = {70, 30}, kStart = {200, 20};
+constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                kStart = oracle::As<POINT>(oracle::StartSpot());
 
 struct TModuleWindows {
     const TLoadedPlugModule* module;
@@ -135,7 +138,8 @@ private:
                 DeliverFor(20);
             }
         }
-        plug->HandleParam(0, round.random.Between(0, 65500), PF_SetValue | PF_SetControl | PF_ShowHint);
+        plug->HandleParam(0, round.random.Between(oracle::kBarMin, oracle::kBarMax),
+                          PF_SetValue | PF_SetControl | PF_ShowHint);
         plug->IdleTick();
         return plug;
     }

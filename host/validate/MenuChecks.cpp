@@ -15,12 +15,14 @@
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr int kBarRow = 122;  // the editor's last client row: all of the bar that shows
-constexpr POINT kBarPlace = {2, 122};
+// The editor's last client row: all of the bar that shows.
+constexpr int kBarRow = oracle::kEditor.controllerBar.top;
+constexpr POINT kBarPlace = {oracle::kEditor.controllerBar.left, oracle::kEditor.controllerBar.top};
 
 const std::vector<std::string> kCaptions = {"Learn",       "Ratio 1:2", "Locked",
                                             "Unlearn all", "Smooth",    "A longer entry of the host's"};
@@ -95,14 +97,15 @@ private:
             keys.push_back(VK_RETURN);
             if (disabled) keys.push_back(VK_ESCAPE);
         }
-        const int x = round.random.Between(10, 200);
+        const int x = kBarPlace.x + round.random.Between(8, 198);
         const TMenuSession menu = DriveMenu(keys, [&] {
             RightClickAt(editor.bar, {x - kBarPlace.x, kBarRow - kBarPlace.y});
         });
         DeliverQueued();
 
         if (!report.Check("a right-click on the bar's visible row opens the context menu", menu.opened, [&] {
-                return std::make_pair("a menu after a right-click at " + std::to_string(x) + ",122", "none");
+                return std::make_pair(
+                    "a menu after a right-click at " + std::to_string(x) + "," + std::to_string(kBarRow), "none");
             }))
             return;
         report.Check("the menu closes with the keys typed into it", menu.closedByKeys,

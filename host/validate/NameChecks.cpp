@@ -18,8 +18,8 @@ struct TNameCase {
 };
 
 const TNameCase kNames[] = {
-    {"QueryName(NS_Param, 0) gives \"^b^aController\"", NS_Param, 0, "^b^aController"},
-    {"QueryName(NS_DisplayName, 0) gives \"Zantrel LFO IC\"", NS_DisplayName, 0, "Zantrel LFO IC"},
+    {"QueryName(NS_Param, 0) gives \"^b^aController\"", NS_Param, 0, oracle::kParamName},
+    {"QueryName(NS_DisplayName, 0) gives \"Zantrel LFO IC\"", NS_DisplayName, 0, oracle::kDisplayName},
     {"QueryName(NS_DisplayName, 1) gives an empty text", NS_DisplayName, 1, ""},
     {"QueryName(3, 0) gives an empty text", 3, 0, ""},
 };

@@ -15,11 +15,13 @@
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr POINT kRamp = {70, 30}, kStart = {200, 20};
+constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                kStart = oracle::As<POINT>(oracle::StartSpot());
 constexpr const char* kTickWindowClass = "KestroTickWaker";
 
 // Runs Work on a thread of its own; Wait serves this thread's messages

@@ -4,8 +4,8 @@
 #include <algorithm>
 
 #include "lfo/TestPlug.h"
+#include "oracle/ExpectedCalls.h"
 #include "tests/soak/ExpectedCalls.h"
-#include "tests/soak/Oracle.h"
 #include "tests/soak/SoakWorld.h"
 #include "toolkit/headless/Headless.h"
 

@@ -3,33 +3,36 @@
 
 #include <string>
 
+#include "oracle/ExpectedCalls.h"
 #include "sdk/Def.h"
-#include "tests/soak/Oracle.h"
 #include "tests/soak/SoakWorld.h"
 
 namespace expect {
 
 inline TSeenCall ControllerValue(int host, int32_t tag, int32_t position) {
-    return {host, {THostCall::Kind::NotifyControllerValue, tag, 0, 0, oracle::ControllerValue(position), ""}};
+    return {host, oracle::ControllerValueCall(tag, position)};
 }
-inline TSeenCall Hint(int host, int32_t tag, const std::string& text) {
-    return {host, {THostCall::Kind::ShowHintText, tag, 0, 0, 0, text}};
-}
+inline TSeenCall Hint(int host, int32_t tag, const std::string& text) { return {host, oracle::HintCall(tag, text)}; }
 inline TSeenCall PercentHint(int host, int32_t tag, int32_t position) {
-    return Hint(host, tag, oracle::Percent(position));
+    return {host, oracle::PercentHintCall(tag, position)};
 }
 inline TSeenCall Changed(int host, int32_t tag, int32_t position) {
-    return {host, {THostCall::Kind::NotifyParamChanged, tag, 0, 0, position, ""}};
+    return {host, oracle::ParamChangedCall(tag, position)};
 }
 inline TSeenCall Message(int host, int32_t tag, int32_t message, int32_t index, int32_t value) {
-    return {host, {THostCall::Kind::HostMessage, tag, message, index, value, ""}};
+    return {host, oracle::MessageCall(tag, message, index, value)};
+}
+
+// Calls as one host object receives them.
+inline TCalls To(int host, const std::vector<THostCall>& calls) {
+    TCalls seen;
+    for (const THostCall& call : calls) seen.push_back({host, call});
+    return seen;
 }
 
 // What the editor sends for each change of the controller bar.
 inline void BarReport(TCalls& calls, int host, int32_t tag, int32_t position) {
-    calls.push_back(ControllerValue(host, tag, position));
-    calls.push_back(PercentHint(host, tag, position));
-    calls.push_back(Changed(host, tag, position));
+    for (const TSeenCall& call : To(host, oracle::ReportedMove(tag, position))) calls.push_back(call);
 }
 
 }  // namespace expect

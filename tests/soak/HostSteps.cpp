@@ -7,8 +7,8 @@
 #include "host/MemoryStream.h"
 #include "lfo/SynthRes.h"
 #include "lfo/TestPlug.h"
+#include "oracle/ExpectedCalls.h"
 #include "tests/soak/ExpectedCalls.h"
-#include "tests/soak/Oracle.h"
 #include "tests/soak/SoakWorld.h"
 #include "toolkit/Application.h"
 #include "toolkit/headless/Headless.h"
@@ -250,9 +250,10 @@ void TSoakWorld::RestoreState() {
     if (t.size() != 1 || t[0].op != TMemoryStream::TTransfer::Op::Read || t[0].count != 4)
         Fail("the stream's transfers", " Read(4)", Transfers(stream));
     if (stream.RefCount() != 0) Fail("the stream's references", "untouched", std::to_string(stream.RefCount()));
-    i.value = value;
-    i.bar = oracle::Clamp(value, oracle::kBarMin, oracle::kBarMax);
-    ExpectCalls({expect::ControllerValue(i.host, i.tag, value)});
+    const oracle::TParamOutcome out = oracle::ExpectedRestore({i.value, i.bar}, i.tag, value);
+    i.value = out.state.stored;
+    i.bar = out.state.bar;
+    ExpectCalls(expect::To(i.host, out.calls));
 }
 
 void TSoakWorld::QueryName() {
@@ -294,15 +295,11 @@ void TSoakWorld::HandleParam() {
     int32_t v = value;
     TCalls expected;
     if (index == 0) {
-        if (flags & PF_FromFullRange) v = oracle::FromFullRange(v);
-        if (flags & PF_SetValue) {
-            i.value = v;
-            if (!(flags & PF_NoControllerOut)) expected.push_back(expect::ControllerValue(i.host, i.tag, v));
-        } else if (flags & PF_GetValue) {
-            v = i.value;
-        }
-        if (flags & PF_SetControl) i.bar = oracle::Clamp(v, oracle::kBarMin, oracle::kBarMax);
-        if (flags & PF_ShowHint) expected.push_back(expect::PercentHint(i.host, i.tag, v));
+        const oracle::TParamOutcome out = oracle::ExpectedHandleParam({i.value, i.bar}, i.tag, value, flags);
+        v = out.result;
+        i.value = out.state.stored;
+        i.bar = out.state.bar;
+        expected = expect::To(i.host, out.calls);
     }
     const int32_t result = i.raw.HandleParam(index, value, flags);
     ExpectCalls(expected);

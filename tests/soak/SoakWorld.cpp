@@ -7,8 +7,9 @@
 #include "KestroPlug.h"
 #include "lfo/SynthRes.h"
 #include "lfo/TestPlug.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/ExpectedCalls.h"
 #include "sdk/Def.h"
-#include "tests/soak/Oracle.h"
 #include "toolkit/Application.h"
 #include "toolkit/headless/Headless.h"
 
@@ -170,16 +171,10 @@ int32_t TSoakWorld::AnyFlags() {
 
 TPoint TSoakWorld::AnyEditorPoint() {
     if (random_.Chance(25)) return {random_.Between(-20, 300), random_.Between(-20, 150)};
-    return random_.Pick<TPoint>({{20, 30},    // square
-                                 {70, 30},    // ramp
-                                 {120, 30},   // triangle
-                                 {200, 20},   // start / stop
-                                 {275, 60},   // start's pointer-over picture beside stop
-                                 {170, 10},   // bare form
-                                 {10, 10},    // label
-                                 {130, 110},  // logo
-                                 {50, 80},    // speed bar
-                                 {10, 122}}); // controller bar's one row
+    using namespace oracle;
+    return As<TPoint>(random_.Pick<TSpot>({ShapeSpot(TShape::Square), ShapeSpot(TShape::Ramp),
+                                           ShapeSpot(TShape::Triangle), StartSpot(), BesideStopSpot(), BareSpot(),
+                                           OnShapeLabel(), OnBanner(), OnSpeedBar(), OnControllerBar(8)}));
 }
 
 TWindowHandle TSoakWorld::AnyParentWindow() {

@@ -14,7 +14,7 @@
 
 #include "host/HostObject.h"
 #include "host/drive/RawPlug.h"
-#include "tests/soak/GeneratorModel.h"
+#include "oracle/Generator.h"
 #include "tests/soak/Random.h"
 #include "toolkit/Types.h"
 
@@ -155,8 +155,9 @@ private:
     void TakeBarReports(const std::vector<TInstance*>& allowed);
     bool TimerRunning(const TInstance& i) const;
     // The generator of an editor that runs one shape, one tick a millisecond.
-    std::optional<TGeneratorModel> Generator(const TInstance& i) const;
-    void CheckGenerator(const TInstance& i, const TGeneratorModel& after, const std::vector<int32_t>& expected) const;
+    std::optional<oracle::TGenerator> Generator(const TInstance& i) const;
+    void CheckGenerator(const TInstance& i, const oracle::TGenerator& after,
+                        const std::vector<int32_t>& expected) const;
     // A host that reads the parameter back inside the calls that report it.
     void ReadBack(int host, const THostCall& call);
     const TInstance* Newest() const;

@@ -35,12 +35,13 @@
 #include "host/drive/MouseInput.h"
 #include "host/drive/PlugInstance.h"
 #include "host/drive/WorkerThread.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace {
 
-constexpr POINT kRampButton = {70, 30};
-constexpr POINT kStartButton = {200, 20};
+constexpr POINT kRampButton = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp));
+constexpr POINT kStartButton = oracle::As<POINT>(oracle::StartSpot());
 constexpr int kRunMs = 50;
 constexpr int kInstanceEvery = 10;
 

@@ -3,8 +3,9 @@
 // passing, so that running generators tick.
 #include "lfo/SynthRes.h"
 #include "lfo/TestPlug.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/ExpectedCalls.h"
 #include "tests/soak/ExpectedCalls.h"
-#include "tests/soak/Oracle.h"
 #include "tests/soak/SoakWorld.h"
 #include "toolkit/headless/Headless.h"
 
@@ -50,9 +51,11 @@ void TSoakWorld::Click() {
 // (or stop, when it runs).
 void TSoakWorld::StartShape() {
     TInstance& i = *AnyShownEditor();
-    const TPoint shape = random_.Pick<TPoint>({{20, 30}, {70, 30}, {120, 30}});
+    const TPoint shape = oracle::As<TPoint>(oracle::ShapeSpot(random_.Pick<oracle::TShape>(
+        {oracle::TShape::Square, oracle::TShape::Ramp, oracle::TShape::Triangle})));
     Describe("pick the shape" + At(shape) + " and press start" + On(i.tag));
-    if (ClickAt(i.Editor(), shape) || ClickAt(i.Editor(), {200, 20})) i.timerFailed = true;
+    if (ClickAt(i.Editor(), shape) || ClickAt(i.Editor(), oracle::As<TPoint>(oracle::StartSpot())))
+        i.timerFailed = true;
     ExpectNoCalls();
 }
 
@@ -89,7 +92,8 @@ void TSoakWorld::ContextMenu() {
         return choice < 0 || choice >= items.Count() ? nullptr : items.Items(choice);
     });
     const int32_t barBefore = i.bar;
-    AsUserInput([&] { i.Editor().ControllerBar->ContextPopup(ScreenPointOf(i, {10, 122})); });
+    const TPoint onBar = oracle::As<TPoint>(oracle::OnControllerBar(8));
+    AsUserInput([&] { i.Editor().ControllerBar->ContextPopup(ScreenPointOf(i, onBar)); });
     headless::SetPopupChooser(nullptr);
     ++figures_.popups;
 
@@ -113,7 +117,8 @@ void TSoakWorld::ScrollSpeed() {
     TInstance& i = *AnyShownEditor();
     const auto code = static_cast<TScrollCode>(random_.Below(8));
     const int32_t track = random_.Chance(50) ? random_.Between(oracle::kSpeedMin, oracle::kSpeedMax)
-                                             : random_.Pick<int32_t>({-1, 0, 13100, 13101, INT32_MIN, INT32_MAX});
+                                             : random_.Pick<int32_t>({-1, 0, oracle::kSpeedMax, oracle::kSpeedMax + 1,
+                                                                      INT32_MIN, INT32_MAX});
     Describe("speed bar scroll code " + std::to_string(static_cast<int>(code)) + " track " + std::to_string(track) + On(i.tag));
     int32_t to = i.speed;
     switch (code) {
@@ -152,14 +157,14 @@ void TSoakWorld::AdvanceTime() {
     std::vector<TInstance*> running;
     struct TForeseen {
         const TInstance* instance;
-        TGeneratorModel generator;
+        oracle::TGenerator generator;
         std::vector<int32_t> reports;
     };
     std::vector<TForeseen> foreseen;
     for (TInstance& i : live_) {
         if (!TimerRunning(i)) continue;
         running.push_back(&i);
-        std::optional<TGeneratorModel> g = Generator(i);
+        std::optional<oracle::TGenerator> g = Generator(i);
         if (!g || oneWake || !timersAvailable_) continue;
         TForeseen& f = foreseen.emplace_back(TForeseen{&i, *g, {}});
         for (int tick = 0; tick < ms; ++tick) f.generator.Tick(f.reports);
@@ -177,20 +182,20 @@ void TSoakWorld::AdvanceTime() {
     for (const TForeseen& f : foreseen) CheckGenerator(*f.instance, f.generator, f.reports);
 }
 
-std::optional<TGeneratorModel> TSoakWorld::Generator(const TInstance& i) const {
+std::optional<oracle::TGenerator> TSoakWorld::Generator(const TInstance& i) const {
     if (i.timerFailed) return std::nullopt;
     const TSynthEditorForm& e = i.Editor();
-    using TShape = TGeneratorModel::TShape;
+    using oracle::TShape;
     const int enabled = int(e.RampUp->Enabled()) + int(e.TriUp->Enabled()) + int(e.SquareUp->Enabled()) +
                         int(e.TriDown->Enabled());
     if (enabled != 1) return std::nullopt;
-    const TShape shape = e.RampUp->Enabled() ? TShape::Ramp
-                         : e.TriUp->Enabled() ? TShape::Rising
-                         : e.TriDown->Enabled() ? TShape::Falling : TShape::Square;
-    return TGeneratorModel{shape, i.bar, i.speed, e.SquareStepAcc, e.SquareCycleAcc};
+    const TShape shape = e.RampUp->Enabled()                        ? TShape::Ramp
+                         : e.TriUp->Enabled() || e.TriDown->Enabled() ? TShape::Triangle
+                                                                      : TShape::Square;
+    return oracle::TGenerator{shape, i.bar, i.speed, e.TriDown->Enabled(), e.SquareStepAcc, e.SquareCycleAcc};
 }
 
-void TSoakWorld::CheckGenerator(const TInstance& i, const TGeneratorModel& after,
+void TSoakWorld::CheckGenerator(const TInstance& i, const oracle::TGenerator& after,
                                 const std::vector<int32_t>& expected) const {
     std::vector<int32_t> reported;
     for (const TSeenCall& c : calls_)
@@ -203,8 +208,9 @@ void TSoakWorld::CheckGenerator(const TInstance& i, const TGeneratorModel& after
     };
     const std::string who = "tag=" + std::to_string(i.tag) + "'s generator";
     if (reported != expected) Fail(who + "'s reports", list(expected), list(reported));
-    const std::optional<TGeneratorModel> now = Generator(i);
-    if (!now || now->shape != after.shape) Fail(who + "'s phase", "as the ticks turned it", "another");
+    const std::optional<oracle::TGenerator> now = Generator(i);
+    if (!now || now->shape != after.shape || now->falling != after.falling)
+        Fail(who + "'s phase", "as the ticks turned it", "another");
     if (now->stepAcc != after.stepAcc || now->cycleAcc != after.cycleAcc)
         Fail(who + "'s square accumulators", std::to_string(after.stepAcc) + ", " + std::to_string(after.cycleAcc),
              std::to_string(now->stepAcc) + ", " + std::to_string(now->cycleAcc));

@@ -1,6 +1,8 @@
 // The editor: its layout, the change report and its echo rule, and the
 // picture swaps that follow the mouse.
 #include "PlugFixture.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
 
 namespace {
 
@@ -31,8 +33,10 @@ protected:
 };
 
 using Names = std::vector<std::string>;
-constexpr TPoint kSquare{20, 30}, kRamp{70, 30}, kTriangle{120, 30}, kStart{200, 20}, kBare{170, 10};
-constexpr TPoint kLabel{10, 10}, kLogo{130, 110};
+constexpr TPoint kSquare = oracle::As<TPoint>(oracle::ShapeSpot(oracle::TShape::Square)),
+                 kRamp = oracle::As<TPoint>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                 kStart = oracle::As<TPoint>(oracle::StartSpot()), kBare = oracle::As<TPoint>(oracle::BareSpot());
+constexpr TPoint kLabel = oracle::As<TPoint>(oracle::OnShapeLabel()), kLogo = oracle::As<TPoint>(oracle::OnBanner());
 
 TEST_F(EditorTest, LayoutGivesTheComponentsInStackingOrder) {
     Names order;
@@ -40,26 +44,24 @@ TEST_F(EditorTest, LayoutGivesTheComponentsInStackingOrder) {
     EXPECT_EQ(order, (Names{"ImgTriOff", "ImgRmpOff", "ImgSqrOff", "Label2", "ImgSqrMover", "ImgSqrOn",
                             "ImgRmpMover", "ImgRmpOn", "ImgTriMover", "ImgTriOn", "Label3", "ImgStart",
                             "ImgStartMover", "ImgStartOn", "Image2", "Label4", "ControllerBar", "ScrLFOSPD"}));
-    EXPECT_EQ(editor_->ClientWidth(), 286);
-    EXPECT_EQ(editor_->ClientHeight(), 123);
+    EXPECT_EQ(editor_->ClientWidth(), oracle::kEditor.client.width);
+    EXPECT_EQ(editor_->ClientHeight(), oracle::kEditor.client.height);
     EXPECT_EQ(editor_->Color, clBlack);
     EXPECT_EQ(editor_->BorderStyle, TFormBorderStyle::bsNone);
     EXPECT_EQ(VisibleImages(), (Names{"ImgTriOff", "ImgRmpOff", "ImgSqrOff", "ImgStart", "Image2"}));
 
     const TTrackBar& bar = *editor_->ControllerBar;
     EXPECT_EQ(editor_->ParamControls[0], &bar);
-    EXPECT_EQ((TRect{2, 122, 218, 148}.Left), bar.BoundsRect().Left);
-    EXPECT_EQ(bar.BoundsRect().Bottom, 148);
-    EXPECT_EQ(bar.Min(), 0);
-    EXPECT_EQ(bar.Max(), 65500);
-    EXPECT_EQ(bar.Position(), 500);
-    EXPECT_EQ(bar.Hint, "|^b^aController");
+    EXPECT_EQ(bar.Min(), oracle::kBarMin);
+    EXPECT_EQ(bar.Max(), oracle::kBarMax);
+    EXPECT_EQ(bar.Position(), oracle::kBarStart);
+    EXPECT_EQ(bar.Hint, oracle::kBarHint);
     EXPECT_EQ(bar.PopupMenu(), SynthResModule->ControlMenu);
     EXPECT_EQ(plug_->ParamValues[0], 500);
 
     const TScrollBar& speed = *editor_->ScrLFOSPD;
-    EXPECT_EQ(speed.Max(), 13100);
-    EXPECT_EQ(speed.Position(), 1);
+    EXPECT_EQ(speed.Max(), oracle::kSpeedMax);
+    EXPECT_EQ(speed.Position(), oracle::kSpeedStart);
     EXPECT_EQ(speed.SmallChange, 1);
     EXPECT_EQ(speed.LargeChange, 1);
 
@@ -71,6 +73,41 @@ TEST_F(EditorTest, LayoutGivesTheComponentsInStackingOrder) {
     EXPECT_EQ(editor_->ImgStartOn->Picture.BitsPerPixel(), 8);
     EXPECT_EQ(editor_->Label4->Caption, "LFO IC");
     EXPECT_TRUE(editor_->Label4->Transparent);
+}
+
+// The layout and the oracle the drivers click by agree on every part.
+TEST_F(EditorTest, EveryPartLiesWhereTheOracleHasIt) {
+    using oracle::kEditor;
+    const TSynthEditorForm& e = *editor_;
+    const struct {
+        const TControl* control;
+        oracle::TBox box;
+    } parts[] = {
+        {e.ImgSqrOff, kEditor.square.Rest()},     {e.ImgSqrMover, kEditor.square.Over()},
+        {e.ImgSqrOn, kEditor.square.Chosen()},    {e.ImgRmpOff, kEditor.ramp.Rest()},
+        {e.ImgRmpMover, kEditor.ramp.Over()},     {e.ImgRmpOn, kEditor.ramp.Chosen()},
+        {e.ImgTriOff, kEditor.triangle.Rest()},   {e.ImgTriMover, kEditor.triangle.Over()},
+        {e.ImgTriOn, kEditor.triangle.Chosen()},  {e.ImgStart, kEditor.start.Rest()},
+        {e.ImgStartMover, kEditor.start.Over()},  {e.ImgStartOn, kEditor.start.Chosen()},
+        {e.Image2, kEditor.banner},               {e.ControllerBar, kEditor.controllerBar},
+        {e.ScrLFOSPD, kEditor.speedBar},
+    };
+    for (const auto& p : parts) {
+        const TControl& c = *p.control;
+        EXPECT_EQ((std::vector<int>{c.Left, c.Top, c.Width, c.Height}),
+                  (std::vector<int>{p.box.left, p.box.top, p.box.width, p.box.height}))
+            << c.Name;
+    }
+    // Labels size themselves to their caption, from their place.
+    for (const auto& [label, box] : {std::pair{e.Label2, kEditor.shapeLabel}, std::pair{e.Label3, kEditor.speedLabel},
+                                     std::pair{e.Label4, kEditor.title}})
+        EXPECT_EQ((std::vector<int>{label->Left, label->Top}), (std::vector<int>{box.left, box.top})) << label->Name;
+    for (TImage* picture : {e.ImgSqrOff, e.ImgRmpMover, e.ImgTriOn}) {
+        EXPECT_EQ(picture->Picture.Width(), kEditor.square.picture.width) << picture->Name;
+        EXPECT_EQ(picture->Picture.Height(), kEditor.square.picture.height) << picture->Name;
+    }
+    EXPECT_EQ(e.ImgStartOn->Picture.Width(), kEditor.start.picture.width);
+    EXPECT_EQ(e.ImgStartOn->Picture.Height(), kEditor.start.picture.height);
 }
 
 // Every instance draws from the module's one copy of each picture, and a

@@ -4,11 +4,14 @@
 // instance shows here.
 #include "PlugFixture.h"
 #include "host/MemoryStream.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/ExpectedCalls.h"
 
 namespace {
 
 constexpr int32_t kCaller = 1, kOther = 2;
-constexpr TPoint kStart{200, 20}, kOnBar{10, 122};
+constexpr TPoint kStart = oracle::As<TPoint>(oracle::StartSpot()),
+                 kOnBar = oracle::As<TPoint>(oracle::OnControllerBar(8));
 
 using Kind = THostCall::Kind;
 
@@ -61,7 +64,7 @@ protected:
     // Shape 0 square, 1 ramp, 2 triangle, picked and started by the user.
     static void Run(TTestPlug* plug, int shape, int32_t speed) {
         TSynthEditorForm& e = *plug->Editor();
-        const TPoint picture{20 + 50 * shape, 30};
+        const TPoint picture = oracle::As<TPoint>(oracle::ShapeSpot(oracle::kShapes[shape]));
         headless::Deliver([&] {
             e.ScrLFOSPD->Scroll(TScrollCode::Track, speed);
             for (TPoint p : {picture, kStart}) {
@@ -74,9 +77,9 @@ protected:
 
     void Prepare(Origin origin) {
         switch (origin) {
-            case Origin::SquareTick: Run(caller_, 0, 13100); break;
+            case Origin::SquareTick: Run(caller_, 0, oracle::kSpeedMax); break;
             case Origin::RampWrap:
-                caller_->HandleParam(0, 65500, PF_SetValue | PF_SetControl | PF_NoControllerOut);
+                caller_->HandleParam(0, oracle::kBarMax, PF_SetValue | PF_SetControl | PF_NoControllerOut);
                 Run(caller_, 1, 300);
                 break;
             case Origin::TriangleTick: Run(caller_, 2, 300); break;
@@ -168,7 +171,7 @@ TEST_P(EndingInsideACallTest, NothingMoreGoesOutForTheEndedInstanceAndTheOtherCa
     EXPECT_EQ(otherTicks, c.endsCaller);
     host_.ClearCalls();
     survivor->HandleParam(0, 700, PF_SetValue);
-    EXPECT_CALLS(host_, ControllerOut(survivorTag, ControllerValue(700, 0, 65500)));
+    EXPECT_CALLS(host_, oracle::ControllerValueCall(survivorTag, 700));
 
     Destroy(survivor);
     EXPECT_EQ(headless::LiveWindowCount(), 0);

@@ -7,29 +7,19 @@
 
 #include "PlugFixture.h"
 #include "host/MemoryStream.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/ExpectedCalls.h"
+#include "oracle/Generator.h"
 
 namespace {
 
-constexpr int32_t kTop = 65500;
-constexpr int32_t kThreshold = 13100;
+using oracle::kBarMax;
+using oracle::TShape;
+
 constexpr int32_t kTag = 7;
 
-constexpr TPoint kSquare{20, 30}, kRamp{70, 30}, kTriangle{120, 30}, kStart{200, 20}, kBare{170, 10};
-// On the start button and its pointer-over picture, beside the stop picture.
-constexpr TPoint kStartBesideStop{271, 30};
-
-enum class Shape { Square, Ramp, Triangle };
-
-const char* ShapeName(Shape s) {
-    switch (s) {
-        case Shape::Square: return "square";
-        case Shape::Ramp: return "ramp";
-        case Shape::Triangle: return "triangle";
-    }
-    return "?";
-}
-
-int32_t CeilDiv(int32_t a, int32_t b) { return (a + b - 1) / b; }
+constexpr TPoint kStart = oracle::As<TPoint>(oracle::StartSpot()), kBare = oracle::As<TPoint>(oracle::BareSpot());
+constexpr TPoint kStartBesideStop = oracle::As<TPoint>(oracle::BesideStopSpot());
 
 // The positions one tick reported, in order.
 using Tick = std::vector<int32_t>;
@@ -54,45 +44,14 @@ void ExpectStream(const Stream& actual, const Stream& expected, const std::strin
 
 // One cycle at a constant speed s, from the bar at the cycle's start point
 // with the shape's timer just started and the square's sums at 0.
-int32_t CycleStart(Shape shape) { return shape == Shape::Ramp ? kTop : 0; }
+int32_t CycleStart(TShape shape) { return shape == TShape::Ramp ? kBarMax : 0; }
 
-// Ramp: the wrap tick, then one step a tick up to the top.
-Stream RampCycle(int32_t s) {
-    const int32_t m = CeilDiv(kTop, s);
-    Stream cycle{{0, s}};
-    for (int32_t k = 2; k <= m; ++k) cycle.push_back({std::min(k * s, kTop)});
-    return cycle;
-}
-
-// Triangle: the rise, a turning tick, the fall, a turning tick.
-Stream TriangleCycle(int32_t s) {
-    const int32_t m = CeilDiv(kTop, s);
+// The oracle's generator over one cycle from there.
+Stream CycleOf(TShape shape, int32_t s) {
+    oracle::TGenerator generator{.shape = shape, .bar = CycleStart(shape), .speed = s};
     Stream cycle;
-    for (int32_t k = 1; k <= m; ++k) cycle.push_back({std::min(k * s, kTop)});
-    cycle.push_back({});
-    for (int32_t k = 1; k <= m; ++k) cycle.push_back({std::max(kTop - k * s, 0)});
-    cycle.push_back({});
+    for (int64_t tick = 0; tick < oracle::TicksPerCycle(shape, s); ++tick) cycle.push_back(generator.Tick());
     return cycle;
-}
-
-// Square: the top every n-th tick, the bottom again at the n-th of those;
-// at n = 1 both in every tick.
-Stream SquareCycle(int32_t s) {
-    const int32_t n = CeilDiv(kThreshold, s);
-    if (n == 1) return {{kTop, 0}};
-    Stream cycle(static_cast<size_t>(n) * n);
-    cycle[n - 1] = {kTop};
-    cycle.back() = {0};
-    return cycle;
-}
-
-Stream CycleOf(Shape shape, int32_t s) {
-    switch (shape) {
-        case Shape::Square: return SquareCycle(s);
-        case Shape::Ramp: return RampCycle(s);
-        case Shape::Triangle: return TriangleCycle(s);
-    }
-    return {};
 }
 
 class GeneratorTest : public PlugTest {
@@ -110,13 +69,7 @@ protected:
         editor_->MouseDownAt(TMouseButton::mbLeft, ssLeft, p.X, p.Y);
         editor_->MouseUpAt(TMouseButton::mbLeft, 0, p.X, p.Y);
     }
-    void Select(Shape shape) {
-        switch (shape) {
-            case Shape::Square: ClickAt(kSquare); break;
-            case Shape::Ramp: ClickAt(kRamp); break;
-            case Shape::Triangle: ClickAt(kTriangle); break;
-        }
-    }
+    void Select(TShape shape) { ClickAt(oracle::As<TPoint>(oracle::ShapeSpot(shape))); }
     void Start() {
         ASSERT_FALSE(editor_->ImgStartOn->Visible()) << "the stop button would take this click";
         ClickAt(kStart);
@@ -127,7 +80,7 @@ protected:
         ClickAt(kStart);
     }
     void SetSpeed(int32_t s) { editor_->ScrLFOSPD->Scroll(TScrollCode::Track, s); }
-    void StartShape(Shape shape, int32_t speed) {
+    void StartShape(TShape shape, int32_t speed) {
         SetSpeed(speed);
         Select(shape);
         Start();
@@ -166,18 +119,12 @@ protected:
         for (size_t i = 0; i < calls.size(); i += 3) {
             const int32_t p = calls[i + 2].value;
             const std::vector<THostCall> move(calls.begin() + i, calls.begin() + i + 3);
-            const std::vector<THostCall> expected{ControllerOut(kTag, ExpectedControllerValue(p)),
-                                                  HintOut(kTag, std::to_string(p * 100 / 65501) + "%"),
-                                                  ChangedOut(kTag, p)};
+            const std::vector<THostCall> expected = oracle::ReportedMove(kTag, p);
             if (move != expected) ADD_FAILURE() << "a move reported as\n" << Transcript(move) << "expected\n"
                                                 << Transcript(expected);
             moves.push_back(p);
         }
         return moves;
-    }
-    // 65536 steps over the bar's 65501 positions, to nearest (never a tie).
-    static int32_t ExpectedControllerValue(int32_t p) {
-        return static_cast<int32_t>((int64_t{p} * 65536 * 2 + 65501) / (2 * 65501));
     }
 
     std::vector<TTimer*> EnabledTimers() const {
@@ -192,13 +139,13 @@ protected:
 };
 
 struct TCycleCase {
-    Shape shape;
+    TShape shape;
     int32_t speed;
     int ticksPerCycle;  // as worked out by hand
 };
 
 std::ostream& operator<<(std::ostream& os, const TCycleCase& c) {
-    return os << ShapeName(c.shape) << " at " << c.speed;
+    return os << oracle::ShapeName(c.shape) << " at " << c.speed;
 }
 
 class CycleTest : public GeneratorTest, public ::testing::WithParamInterface<TCycleCase> {};
@@ -222,22 +169,22 @@ TEST_P(CycleTest, OneCycleMatchesTheShapeTickForTickAndEndsWhereItBegan) {
 
 INSTANTIATE_TEST_SUITE_P(
     WorkedNumbers, CycleTest,
-    ::testing::Values(TCycleCase{Shape::Ramp, 1, 65500}, TCycleCase{Shape::Ramp, 100, 655},
-                      TCycleCase{Shape::Ramp, 3000, 22}, TCycleCase{Shape::Ramp, 13100, 5},
-                      TCycleCase{Shape::Triangle, 1, 131002}, TCycleCase{Shape::Triangle, 100, 1312},
-                      TCycleCase{Shape::Triangle, 3000, 46}, TCycleCase{Shape::Triangle, 13100, 12},
+    ::testing::Values(TCycleCase{TShape::Ramp, 1, 65500}, TCycleCase{TShape::Ramp, 100, 655},
+                      TCycleCase{TShape::Ramp, 3000, 22}, TCycleCase{TShape::Ramp, 13100, 5},
+                      TCycleCase{TShape::Triangle, 1, 131002}, TCycleCase{TShape::Triangle, 100, 1312},
+                      TCycleCase{TShape::Triangle, 3000, 46}, TCycleCase{TShape::Triangle, 13100, 12},
                       // At speed 1 the square's cycle is 171,610,000 ticks: too long to run.
-                      TCycleCase{Shape::Square, 100, 17161}, TCycleCase{Shape::Square, 3000, 25},
-                      TCycleCase{Shape::Square, 6550, 4},  // n = 2: half the cycle at the bottom
-                      TCycleCase{Shape::Square, 13100, 1}),
+                      TCycleCase{TShape::Square, 100, 17161}, TCycleCase{TShape::Square, 3000, 25},
+                      TCycleCase{TShape::Square, 6550, 4},  // n = 2: half the cycle at the bottom
+                      TCycleCase{TShape::Square, 13100, 1}),
     [](const auto& info) {
-        return std::string(ShapeName(info.param.shape)) + "_" + std::to_string(info.param.speed);
+        return std::string(oracle::ShapeName(info.param.shape)) + "_" + std::to_string(info.param.speed);
     });
 
 TEST_F(GeneratorTest, SquareRestsAtTheBottomForOneNthOfItsCycle) {
     editor_->ControllerBar->SetPosition(0);
     host_.ClearCalls();
-    StartShape(Shape::Square, 100);
+    StartShape(TShape::Square, 100);
     int atBottom = 0, atTop = 0;
     int32_t bar = 0;
     for (const Tick& t : Run(17161)) {
@@ -249,8 +196,8 @@ TEST_F(GeneratorTest, SquareRestsAtTheBottomForOneNthOfItsCycle) {
 }
 
 TEST_F(GeneratorTest, RampFromANewInstanceRisesFrom500AndWrapsWithSixHostCalls) {
-    StartShape(Shape::Ramp, 13100);
-    ExpectStream(Run(5), {{13600}, {26700}, {39800}, {52900}, {kTop}});
+    StartShape(TShape::Ramp, 13100);
+    ExpectStream(Run(5), {{13600}, {26700}, {39800}, {52900}, {kBarMax}});
     headless::AdvanceMilliseconds(1);
     EXPECT_CALLS(host_, ControllerOut(kTag, 0), HintOut(kTag, "0%"), ChangedOut(kTag, 0),
                  ControllerOut(kTag, 13107), HintOut(kTag, "19%"), ChangedOut(kTag, 13100));
@@ -259,9 +206,9 @@ TEST_F(GeneratorTest, RampFromANewInstanceRisesFrom500AndWrapsWithSixHostCalls) 
 }
 
 TEST_F(GeneratorTest, TriangleTurnsWithoutMovingAndAlwaysStartsRising) {
-    editor_->ControllerBar->SetPosition(kTop);
+    editor_->ControllerBar->SetPosition(kBarMax);
     host_.ClearCalls();
-    StartShape(Shape::Triangle, 13100);
+    StartShape(TShape::Triangle, 13100);
     EXPECT_EQ(EnabledTimers(), (std::vector<TTimer*>{editor_->TriUp}));
     ExpectStream(Run(1), {{}});
     EXPECT_EQ(EnabledTimers(), (std::vector<TTimer*>{editor_->TriDown})) << "turned at the top";
@@ -271,32 +218,32 @@ TEST_F(GeneratorTest, TriangleTurnsWithoutMovingAndAlwaysStartsRising) {
 }
 
 TEST_F(GeneratorTest, RampStartedAtTheTopReportsZeroThenTheSpeedInItsFirstTick) {
-    editor_->ControllerBar->SetPosition(kTop);
+    editor_->ControllerBar->SetPosition(kBarMax);
     host_.ClearCalls();
-    StartShape(Shape::Ramp, 3000);
+    StartShape(TShape::Ramp, 3000);
     ExpectStream(Run(2), {{0, 3000}, {6000}});
 }
 
 TEST_F(GeneratorTest, AtSpeedZeroOnlyTheRampAtTheTopMovesOnce) {
-    StartShape(Shape::Ramp, 13100);
-    RunUntilTickEndsAt(kTop, 10);
+    StartShape(TShape::Ramp, 13100);
+    RunUntilTickEndsAt(kBarMax, 10);
     SetSpeed(0);
     ExpectStream(Run(3), {{0}, {}, {}});
     Stop();
 
-    for (Shape shape : {Shape::Square, Shape::Ramp, Shape::Triangle}) {
+    for (TShape shape : oracle::kShapes) {
         editor_->ControllerBar->SetPosition(30000);
         host_.ClearCalls();
         Select(shape);
         Start();
-        ExpectStream(Run(50), Stream(50), ShapeName(shape));
+        ExpectStream(Run(50), Stream(50), oracle::ShapeName(shape));
         Stop();
     }
 }
 
 TEST_F(GeneratorTest, AtSpeedZeroTheTriangleStillTurnsAtEitherEnd) {
-    StartShape(Shape::Triangle, 13100);
-    RunUntilTickEndsAt(kTop, 10);
+    StartShape(TShape::Triangle, 13100);
+    RunUntilTickEndsAt(kBarMax, 10);
     SetSpeed(0);
     ExpectStream(Run(1), {{}});
     EXPECT_EQ(EnabledTimers(), (std::vector<TTimer*>{editor_->TriDown})) << "turned at the top";
@@ -321,30 +268,30 @@ TEST_F(GeneratorTest, StartWithoutAShapeShowsStopAndNothingElse) {
 }
 
 TEST_F(GeneratorTest, StopWhileFallingThenStartRisesFromWhereTheBarStands) {
-    StartShape(Shape::Triangle, 13100);
-    ExpectStream(Run(8), {{13600}, {26700}, {39800}, {52900}, {kTop}, {}, {52400}, {39300}});
+    StartShape(TShape::Triangle, 13100);
+    ExpectStream(Run(8), {{13600}, {26700}, {39800}, {52900}, {kBarMax}, {}, {52400}, {39300}});
     Stop();
     EXPECT_TRUE(EnabledTimers().empty());
     EXPECT_EQ(plug_->ParamValues[0], 39300) << "the host keeps the last value";
     ExpectStream(Run(10), Stream(10));
     Start();
-    ExpectStream(Run(3), {{52400}, {kTop}, {}});
+    ExpectStream(Run(3), {{52400}, {kBarMax}, {}});
 }
 
 TEST_F(GeneratorTest, RestartedSquareKeepsItsAccumulators) {
-    StartShape(Shape::Square, 3000);  // n = 5
-    ExpectStream(Run(7), {{}, {}, {}, {}, {kTop}, {}, {}});
+    StartShape(TShape::Square, 3000);  // n = 5
+    ExpectStream(Run(7), {{}, {}, {}, {}, {kBarMax}, {}, {}});
     Stop();
     EXPECT_EQ(editor_->SquareStepAcc, 6000);
     EXPECT_EQ(editor_->SquareCycleAcc, 3000);
     editor_->ControllerBar->SetPosition(1000);
     host_.ClearCalls();
     Start();
-    ExpectStream(Run(3), {{}, {}, {kTop}}, "three ticks after the start, not five");
+    ExpectStream(Run(3), {{}, {}, {kBarMax}}, "three ticks after the start, not five");
 }
 
 TEST_F(GeneratorTest, SpeedChangesApplyFromTheNextTick) {
-    StartShape(Shape::Ramp, 100);
+    StartShape(TShape::Ramp, 100);
     ExpectStream(Run(1), {{600}});
     SetSpeed(1000);
     EXPECT_EQ(editor_->LfoSpeed, 100) << "read by the tick, not by the scroll bar";
@@ -353,23 +300,23 @@ TEST_F(GeneratorTest, SpeedChangesApplyFromTheNextTick) {
 }
 
 TEST_F(GeneratorTest, SquareAccumulatorsAddTheSpeedsOfEachTick) {
-    StartShape(Shape::Square, 5000);
+    StartShape(TShape::Square, 5000);
     Stream got = Run(2);
     SetSpeed(3100);  // 5000 + 5000 + 3100 is exactly the threshold: it fires
     for (const Tick& t : Run(1)) got.push_back(t);
     EXPECT_EQ(editor_->SquareCycleAcc, 3100);
     SetSpeed(10000);  // the cycle reaches 13100 at the next jump
     for (const Tick& t : Run(2)) got.push_back(t);
-    ExpectStream(got, {{}, {}, {kTop}, {}, {0}});
+    ExpectStream(got, {{}, {}, {kBarMax}, {}, {0}});
     EXPECT_EQ(editor_->SquareStepAcc, 0);
     EXPECT_EQ(editor_->SquareCycleAcc, 0);
 }
 
 TEST_F(GeneratorTest, HostSetsTheParameterWhileRunningWithoutEchoAndTheRampGoesOnFromThere) {
-    StartShape(Shape::Ramp, 100);
+    StartShape(TShape::Ramp, 100);
     ExpectStream(Run(1), {{600}});
     plug_->HandleParam(0, 30000, PF_SetValue | PF_SetControl);
-    EXPECT_CALLS(host_, ControllerOut(kTag, ExpectedControllerValue(30000)));
+    EXPECT_CALLS(host_, ControllerOut(kTag, oracle::ControllerValue(30000)));
     host_.ClearCalls();
     EXPECT_EQ(Bar(), 30000);
     ExpectStream(Run(2), {{30100}, {30200}});
@@ -377,19 +324,19 @@ TEST_F(GeneratorTest, HostSetsTheParameterWhileRunningWithoutEchoAndTheRampGoesO
 }
 
 TEST_F(GeneratorTest, LoadedStateMovesTheBarAndTheRunningShapeGoesOnFromThere) {
-    StartShape(Shape::Ramp, 100);
+    StartShape(TShape::Ramp, 100);
     ExpectStream(Run(1), {{600}});
     TMemoryStream state({0x40, 0x9C, 0x00, 0x00});  // 40000
     plug_->PersistState(&state, 0);
-    EXPECT_CALLS(host_, ControllerOut(kTag, ExpectedControllerValue(40000)));
+    EXPECT_CALLS(host_, ControllerOut(kTag, oracle::ControllerValue(40000)));
     host_.ClearCalls();
     ExpectStream(Run(1), {{40100}});
     EXPECT_TRUE(editor_->RampUp->Enabled());
 }
 
 TEST_F(GeneratorTest, ChangingTheShapeWhileRunningWaitsForTheNextStart) {
-    StartShape(Shape::Ramp, 13100);
-    Select(Shape::Square);
+    StartShape(TShape::Ramp, 13100);
+    Select(TShape::Square);
     EXPECT_TRUE(editor_->ImgSqrOn->Visible());
     ExpectStream(Run(2), {{13600}, {26700}});
     EXPECT_EQ(EnabledTimers(), (std::vector<TTimer*>{editor_->RampUp}));
@@ -399,9 +346,9 @@ TEST_F(GeneratorTest, ChangingTheShapeWhileRunningWaitsForTheNextStart) {
 }
 
 TEST_F(GeneratorTest, StartingAgainWhileRunningRunsBothShapesUntilStop) {
-    StartShape(Shape::Ramp, 100);
+    StartShape(TShape::Ramp, 100);
     ExpectStream(Run(1), {{600}});
-    Select(Shape::Triangle);
+    Select(TShape::Triangle);
     ClickAt(kBare);  // the pointer leaves every picture
     ClickAt(kStartBesideStop);
     EXPECT_EQ(EnabledTimers(), (std::vector<TTimer*>{editor_->RampUp, editor_->TriUp}));
@@ -415,7 +362,7 @@ TEST_F(GeneratorTest, HiddenEditorKeepsRunning) {
     const TWindowHandle window = headless::CreateHostWindow();
     plug_->HostCommand(CMD_ShowEditor, 0, static_cast<int32_t>(window));
     ASSERT_TRUE(headless::IsWindowShown(editor_->Handle()));
-    StartShape(Shape::Ramp, 100);
+    StartShape(TShape::Ramp, 100);
     plug_->HostCommand(CMD_ShowEditor, 0, 0);
     ASSERT_FALSE(editor_->Visible());
     ExpectStream(Run(3), {{600}, {700}, {800}});
@@ -425,7 +372,7 @@ TEST_F(GeneratorTest, HiddenEditorKeepsRunning) {
 TEST_F(GeneratorTest, DestroyingTheInstanceEndsItsOscillatorOnly) {
     THostObject otherHost;
     TTestPlug* other = Make(otherHost, 8);
-    StartShape(Shape::Ramp, 100);
+    StartShape(TShape::Ramp, 100);
     ASSERT_TRUE(headless::TickWakerArmed());
     Destroy(plug_);
     EXPECT_FALSE(headless::TickWakerArmed()) << "the other editor's timers are all off";
@@ -442,7 +389,7 @@ TEST_F(GeneratorTest, TheTickSourceIsMadeAtTheFirstStartOnly) {
     THostObject otherHost;
     Destroy(Make(otherHost, 9));
     EXPECT_EQ(headless::TickWakerCount(), 0) << "none for an instance that never ran";
-    StartShape(Shape::Ramp, 100);
+    StartShape(TShape::Ramp, 100);
     EXPECT_EQ(headless::TickWakerCount(), 1);
     ExpectStream(Run(2), {{600}, {700}});
 }

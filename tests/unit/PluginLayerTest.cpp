@@ -7,15 +7,16 @@
 
 #include "PlugFixture.h"
 #include "host/MemoryStream.h"
+#include "oracle/EditorLayout.h"
 
 namespace {
 
 using PluginLayerTest = PlugTest;
 
 // The screen point of an editor's client point, with the editor in a host window at (0, 0).
-constexpr TPoint kOnControllerBar{10, 122};
-constexpr TPoint kOnBareForm{170, 10};  // between the shapes and the start button
-constexpr TPoint kOnLogo{130, 110};
+constexpr TPoint kOnControllerBar = oracle::As<TPoint>(oracle::OnControllerBar(8));
+constexpr TPoint kOnBareForm = oracle::As<TPoint>(oracle::BareSpot());  // between the shapes and the start button
+constexpr TPoint kOnLogo = oracle::As<TPoint>(oracle::OnBanner());
 constexpr TPoint kOutside{1000, 1000};
 
 TTestPlug* Shown(TTestPlug* plug) {

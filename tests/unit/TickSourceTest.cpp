@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
+
 #include "PlugFixture.h"
 #include "toolkit/Platform.h"
 #include "toolkit/TickSource.h"
@@ -335,8 +338,9 @@ TEST_F(CoarseWakeTest, TheTriangleGivesTheSameStreamOnA15msGridAsOnWakesOnTime) 
         headless::SetWakeModel(models[run]);
         TTestPlug* plug = Make(host_, 3);
         TSynthEditorForm& editor = *plug->Editor();
-        editor.ScrLFOSPD->Scroll(TScrollCode::Track, 13100);
-        for (TPoint p : {TPoint{120, 30}, TPoint{200, 20}}) {  // the triangle, start
+        editor.ScrLFOSPD->Scroll(TScrollCode::Track, oracle::kSpeedMax);
+        for (oracle::TSpot spot : {oracle::ShapeSpot(oracle::TShape::Triangle), oracle::StartSpot()}) {
+            const TPoint p = oracle::As<TPoint>(spot);
             editor.MouseMoveAt(0, p.X, p.Y);
             editor.MouseDownAt(TMouseButton::mbLeft, ssLeft, p.X, p.Y);
             editor.MouseUpAt(TMouseButton::mbLeft, 0, p.X, p.Y);
@@ -370,7 +374,8 @@ TEST_F(EditorWithoutTimersTest, AFailedStartShowsStopRunsNothingAndAStartAfterSt
     TSynthEditorForm& editor = *plug->Editor();
     editor.ScrLFOSPD->Scroll(TScrollCode::Track, 100);
     auto click = [&](TPoint p) { ClickAt(editor, p); };
-    const TPoint ramp{70, 30}, start{200, 20};
+    const TPoint ramp = oracle::As<TPoint>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                 start = oracle::As<TPoint>(oracle::StartSpot());
     click(ramp);
     host_.ClearCalls();
 
@@ -397,7 +402,8 @@ TEST_F(EditorWithoutTimersTest, WithoutATickSourceStartFailsStopStopsEveryTimerA
     TTestPlug* plug = Make(host_, 3);
     TSynthEditorForm& editor = *plug->Editor();
     auto click = [&](TPoint p) { ClickAt(editor, p); };
-    const TPoint triangle{120, 30}, start{200, 20};
+    const TPoint triangle = oracle::As<TPoint>(oracle::ShapeSpot(oracle::TShape::Triangle)),
+                 start = oracle::As<TPoint>(oracle::StartSpot());
     click(triangle);
     try {
         click(start);

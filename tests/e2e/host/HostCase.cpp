@@ -11,7 +11,8 @@
 #include <regex>
 #include <sstream>
 
-#include "host/validate/ExpectedCalls.h"
+#include "oracle/ExpectedCalls.h"
+#include "oracle/Generator.h"
 #include "tests/e2e/host/HostRun.h"
 
 namespace {
@@ -60,7 +61,7 @@ void CheckImage(const TImageCheck& image) {
 
 // The positions a new instance reports, one a move.
 std::vector<int32_t> ExpectedPositions(const TStreamCheck& stream) {
-    TLfoWave wave(stream.shape, stream.speed, kBarStart);
+    oracle::TGenerator wave{stream.shape, oracle::kBarStart, stream.speed};
     std::vector<int32_t> moves;
     // A stream that never moves must not loop for ever.
     const int mostTicks = stream.rows * 200 + 100000;
@@ -87,7 +88,7 @@ void CheckStream(const TStreamCheck& stream) {
         const int32_t p = positions[i];
         const std::string seen = m.str(3) + "," + m.str(4) + "," + m.str(5);
         const std::string expected =
-            std::to_string(ControllerValueOf(p)) + "," + std::to_string(p) + "," + PercentOf(p);
+            std::to_string(oracle::ControllerValue(p)) + "," + std::to_string(p) + "," + oracle::Percent(p);
         ASSERT_EQ(seen, expected) << "row " << i << " at speed " << stream.speed;
         const long long time = std::stoll(m.str(1) + m.str(2));
         ASSERT_GE(time, lastTime) << "row " << i << ": time goes back: " << rows[i];

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/validate/LfoWave.h"
+#include "oracle/Shape.h"
 #include "tests/e2e/host/PngFile.h"
 
 struct TPixelCheck {
@@ -28,7 +28,7 @@ struct TImageCheck {
 // stream move for move, from the bar's start.
 struct TStreamCheck {
     std::string csv{};
-    TLfoShape shape = TLfoShape::Ramp;
+    oracle::TShape shape = oracle::TShape::Ramp;
     int32_t speed = 0;
     int rows = 0;
 };

@@ -55,15 +55,15 @@ std::vector<THostCase> Streams() {
     struct TStream {
         const char* name;
         const char* shapeName;
-        TLfoShape shape;
+        oracle::TShape shape;
         int32_t speed;
         int ticks;
     };
     const TStream streams[] = {
-        {"triangle", "triangle", TLfoShape::Triangle, 3000, 100},
-        {"triangle_odd_speed", "triangle", TLfoShape::Triangle, 777, 200},
-        {"ramp_top_speed", "ramp", TLfoShape::Ramp, 13100, 40},
-        {"square", "square", TLfoShape::Square, 1000, 10},
+        {"triangle", "triangle", oracle::TShape::Triangle, 3000, 100},
+        {"triangle_odd_speed", "triangle", oracle::TShape::Triangle, 777, 200},
+        {"ramp_top_speed", "ramp", oracle::TShape::Ramp, 13100, 40},
+        {"square", "square", oracle::TShape::Square, 1000, 10},
     };
     std::vector<THostCase> cases;
     for (const TStream& s : streams) {

@@ -6,6 +6,7 @@
 #include <commctrl.h>
 
 #include "host/drive/MenuDriver.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
@@ -29,7 +30,7 @@ protected:
 
     // Right-clicks the bar where it shows, with the keys typed into the menu.
     TMenuSession RightClickBar(const std::vector<WORD>& keys) const {
-        const TMenuSession session = DriveMenu(keys, [&] { RightClickAt(bar_, {kClickX, 0}); });  // client row 122
+        const TMenuSession session = DriveMenu(keys, [&] { RightClickAt(bar_, {kClickX, 0}); });  // its row in the editor
         DeliverQueued();
         return session;
     }
@@ -46,7 +47,7 @@ const std::vector<THostCall> kQuestions = {
 TEST_F(ContextMenuInput, ARightClickOnTheBarShowsResetAndTheHostsEntriesThere) {
     const TMenuSession d = RightClickBar({VK_ESCAPE});
     EXPECT_EQ(MenuItemsText(d.items), "Reset | ---- | Learn | [x] Ratio | Locked (grayed)");
-    POINT click = {2 + kClickX, 122};
+    POINT click = oracle::As<POINT>(oracle::OnControllerBar(kClickX));
     ClientToScreen(Editor(), &click);
     EXPECT_EQ(d.at.x, click.x);
     EXPECT_EQ(d.at.y, click.y);

@@ -6,15 +6,14 @@
 namespace plug_e2e {
 namespace {
 
+using oracle::kEditor;
+
 // Client points over the parts of the editor.
-constexpr POINT kSquare = {20, 30}, kRamp = {70, 30}, kTriangle = {118, 30}, kStart = {220, 30};
-constexpr POINT kBareForm = {170, 10};
-// What lies over the banner: the speed scroll bar and the controller bar's
-// one visible row (windows above every picture), and the transparent
-// "LFO IC" label: its place, with room for the caption in whatever face
-// stands in for its font.
-constexpr RECT kScrollBar = {8, 72, 145, 105}, kControllerBarRow = {2, 122, 218, 123};
-constexpr RECT kLabel4Area = {224, 72, 286, 100};
+constexpr POINT kSquare = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Square)),
+                kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                kTriangle = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Triangle)),
+                kStart = oracle::As<POINT>(oracle::StartSpot());
+constexpr POINT kBareForm = oracle::As<POINT>(oracle::BareSpot());
 
 struct TInput {
     enum Kind { Move, Click } kind;
@@ -41,24 +40,31 @@ protected:
     }
 };
 
+// The bare form, and the square's box below its picture, show the form's black.
 void ExpectBlackGround(const TPicture& shot) {
-    for (POINT bare : {POINT{170, 10}, POINT{160, 70}, POINT{46, 50}})
-        EXPECT_EQ(PixelOf(shot, bare.x, bare.y), RGB(0, 0, 0)) << bare.x << "," << bare.y;
+    const oracle::TBox square = kEditor.square.Rest();
+    const oracle::TSpot belowSquare = {square.Right() - 3, kEditor.square.Picture().Bottom() + 6};
+    for (oracle::TSpot black : {kEditor.bare[0], kEditor.bare[1], belowSquare})
+        EXPECT_EQ(PixelOf(shot, black.x, black.y), RGB(0, 0, 0)) << black.x << "," << black.y;
 }
 
 TEST_F(EditorPictures, AtRestEveryPictureIsInItsPlace) {
     const TPicture shot = ScreenPicture(Editor());
     Keep(shot, "editor-at-rest");
-    ASSERT_EQ(shot.width, 286);
-    ASSERT_EQ(shot.height, 123);
+    const oracle::TBox banner = oracle::Visible(kEditor.banner);
+    ASSERT_EQ(shot.width, kEditor.client.width);
+    ASSERT_EQ(shot.height, kEditor.client.height);
     ExpectBlackGround(shot);
     for (const TPlacedPicture& placed : {
-             TPlacedPicture{"ImgSqrOff", 8, 24},
-             TPlacedPicture{"ImgRmpOff", 56, 24},
-             TPlacedPicture{"ImgTriOff", 104, 24},
-             TPlacedPicture{"ImgStart", 188, 8},
-             // Cut by its component on the right and by the client area below.
-             TPlacedPicture{"Image2", 120, 80, 161, 43, {kScrollBar, kControllerBarRow, kLabel4Area}},
+             PictureAt("ImgSqrOff", kEditor.square.at),
+             PictureAt("ImgRmpOff", kEditor.ramp.at),
+             PictureAt("ImgTriOff", kEditor.triangle.at),
+             PictureAt("ImgStart", kEditor.start.at),
+             // Cut by its component on the right and by the client area below; the
+             // speed scroll bar and the controller bar's one visible row are
+             // windows above every picture.
+             TPlacedPicture{"Image2", banner.left, banner.top, banner.width, banner.height,
+                            {RectOf(kEditor.speedBar), RectOf(oracle::Visible(kEditor.controllerBar)), TitleArea()}},
          })
         EXPECT_TRUE(Shows(shot, placed));
 }
@@ -68,10 +74,12 @@ TEST_F(EditorPictures, AtRestEveryPictureIsInItsPlace) {
 TEST_F(EditorPictures, TheBannerShowsAroundTheLabelsLetters) {
     const TPicture shot = ScreenPicture(Editor());
     const TPictureFile& banner = PictureNamed("Image2");
+    const oracle::TBox place = kEditor.banner;
+    const RECT title = TitleArea();
     int letters = 0, banner_shown = 0;
-    for (int y = 80; y < kLabel4Area.bottom; ++y)
-        for (int x = kLabel4Area.left; x < 281; ++x)
-            ++(PixelOf(shot, x, y) == banner.At(x - 120, y - 80) ? banner_shown : letters);
+    for (int y = place.top; y < title.bottom; ++y)
+        for (int x = title.left; x < place.Right(); ++x)
+            ++(PixelOf(shot, x, y) == banner.At(x - place.left, y - place.top) ? banner_shown : letters);
     EXPECT_GT(letters, 20);
     EXPECT_GT(banner_shown, letters);
 }
@@ -97,10 +105,10 @@ TEST_F(EditorPictures, MouseMessagesSwapThePictures) {
         const TPicture shot = ScreenPicture(Editor());
         Keep(shot, std::string("editor-") + step.name);
         ExpectBlackGround(shot);
-        EXPECT_TRUE(Shows(shot, {step.square, 8, 24}));
-        EXPECT_TRUE(Shows(shot, {step.ramp, 56, 24}));
-        EXPECT_TRUE(Shows(shot, {step.triangle, 104, 24}));
-        EXPECT_TRUE(Shows(shot, {step.start, 188, 8}));
+        EXPECT_TRUE(Shows(shot, PictureAt(step.square, kEditor.square.at)));
+        EXPECT_TRUE(Shows(shot, PictureAt(step.ramp, kEditor.ramp.at)));
+        EXPECT_TRUE(Shows(shot, PictureAt(step.triangle, kEditor.triangle.at)));
+        EXPECT_TRUE(Shows(shot, PictureAt(step.start, kEditor.start.at)));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include "PictureFile.h"
 #include "PlugInHost.h"
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
@@ -20,7 +21,7 @@ using EditorWindow = EditorInHost;
     if (!(GetWindowLongA(editor, GWL_STYLE) & WS_CHILD)) return ::testing::AssertionFailure() << "no child style";
     RECT client;
     GetClientRect(editor, &client);
-    if (client.right != 286 || client.bottom != 123)
+    if (client.right != oracle::kEditor.client.width || client.bottom != oracle::kEditor.client.height)
         return ::testing::AssertionFailure() << "client " << client.right << "x" << client.bottom;
     if (!IsWindowVisible(editor)) return ::testing::AssertionFailure() << "not visible";
     for (const char* native : {"msctls_trackbar32", "ScrollBar"})
@@ -91,9 +92,10 @@ TEST_F(EditorWindow, AHostWindowDestroyedWithTheEditorInsideIsNotUsedAgain) {
     EXPECT_TRUE(ShownInside(Editor(), host_));
 
     // It still answers the mouse: the start button lights up under the pointer.
-    EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStart", 188, 8}));
-    MoveOver(Editor(), {200, 20});
-    EXPECT_TRUE(Shows(ScreenPicture(Editor()), {"ImgStartMover", 188, 8}));
+    const oracle::TSpot start = oracle::StartSpot();
+    EXPECT_TRUE(Shows(ScreenPicture(Editor()), PictureAt("ImgStart", oracle::kEditor.start.at)));
+    MoveOver(Editor(), {start.x, start.y});
+    EXPECT_TRUE(Shows(ScreenPicture(Editor()), PictureAt("ImgStartMover", oracle::kEditor.start.at)));
 }
 
 // A host window of another thread that answers nothing until let go: the

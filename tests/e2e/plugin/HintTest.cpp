@@ -2,6 +2,9 @@
 // gives its hint, and each change reaches the host once.
 #include "PlugInHost.h"
 
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
+
 namespace plug_e2e {
 namespace {
 
@@ -41,14 +44,16 @@ TEST_F(EditorHints, IdleTimeShowsTheHintOfTheControlUnderThePointer) {
         POINT at;
         std::vector<std::string> hints;
     };
+    using namespace oracle;
+    auto at = [](TSpot spot) { return As<POINT>(spot); };
     const Case cases[] = {
-        {"the controller bar's visible row", {100, 122}, {"^b^aController"}},
-        {"elsewhere on that row", {30, 122}, {}},  // no change, nothing sent
-        {"the logo banner", {150, 110}, {""}},
-        {"the banner again", {200, 115}, {}},
-        {"the bar again", {200, 122}, {"^b^aController"}},
-        {"the speed scroll bar, which has no hint", {60, 90}, {""}},
-        {"the bare form", {170, 10}, {}},
+        {"the controller bar's visible row", at(OnControllerBar(98)), {kParamName}},
+        {"elsewhere on that row", at(OnControllerBar(28)), {}},  // no change, nothing sent
+        {"the logo banner", at(kEditor.banner.At(30, 30)), {""}},
+        {"the banner again", at(OnBanner()), {}},
+        {"the bar again", at(OnControllerBar(198)), {kParamName}},
+        {"the speed scroll bar, which has no hint", at(OnSpeedBar()), {""}},
+        {"the bare form", at(BareSpot()), {}},
     };
     for (const Case& c : cases) EXPECT_EQ(HintsAt(c.at), c.hints) << c.where;
 }

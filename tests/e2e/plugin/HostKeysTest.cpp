@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "oracle/EditorLayout.h"
+
 namespace plug_e2e {
 namespace {
 
-constexpr POINT kSquare = {20, 30};
+constexpr POINT kSquare = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Square));
 constexpr WORD kAccelerated = VK_F5, kCommand = 105;
 
 // What the host's window was handed, in order.

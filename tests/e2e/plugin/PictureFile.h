@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "host/Picture.h"
+#include "oracle/EditorLayout.h"
 
 namespace plug_e2e {
 
@@ -32,5 +33,17 @@ struct TPlacedPicture {
     std::vector<RECT> covered = {};  // in screen-picture coordinates: what lies above it there
 };
 ::testing::AssertionResult Shows(const TPicture& shot, const TPlacedPicture& placed);
+
+// A picture drawn whole at a place of the editor.
+inline TPlacedPicture PictureAt(const std::string& name, oracle::TSpot at) { return {name, at.x, at.y}; }
+
+inline RECT RectOf(const oracle::TBox& b) { return {b.left, b.top, b.Right(), b.Bottom()}; }
+
+// Where the transparent "LFO IC" label lies over the banner: its place,
+// with room for the caption in whatever face stands in for its font.
+inline RECT TitleArea() {
+    const oracle::TBox& title = oracle::kEditor.title;
+    return {title.left, title.top, oracle::kClient.Right(), title.top + 28};
+}
 
 }  // namespace plug_e2e

@@ -8,12 +8,14 @@
 #include <commctrl.h>
 
 #include <map>
+#include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
 namespace plug_e2e {
 namespace {
 
-constexpr POINT kRamp = {70, 30}, kStart = {220, 30};
+constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                kStart = oracle::As<POINT>(oracle::StartSpot());
 
 // What the hooks saw: messages per window, so a check can tell a hook that
 // really lies on top from one that was never reached.

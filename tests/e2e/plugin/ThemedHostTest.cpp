@@ -28,9 +28,7 @@ TEST(CommonControls, TheHostsManifestPicksTheirVersion) {
 }
 
 using ThemedHost = EditorInHost;
-
-// Where the transparent "LFO IC" label lies over the banner.
-constexpr RECT kLabel4Area = {224, 72, 286, 100};
+using oracle::kEditor;
 
 // The form asked to paint into a DC of someone else's, as a themed control
 // asks its parent for what lies below it: with WM_PRINTCLIENT, and with
@@ -45,17 +43,22 @@ TPicture PaintedOnRequest(HWND form, UINT message, POINT origin, SIZE size) {
 
 TEST_F(ThemedHost, TheFormPaintsWhatItShowsIntoADcItIsHanded) {
     ShowEditorIn(host_);
+    const oracle::TBox banner = oracle::Visible(kEditor.banner);
     for (UINT message : {WM_PRINTCLIENT, WM_ERASEBKGND}) {
         SCOPED_TRACE(message == WM_PRINTCLIENT ? "WM_PRINTCLIENT" : "WM_ERASEBKGND");
-        const TPicture whole = PaintedOnRequest(Editor(), message, {0, 0}, {286, 123});
-        for (const TPlacedPicture& placed : {TPlacedPicture{"ImgSqrOff", 8, 24}, TPlacedPicture{"ImgStart", 188, 8},
-                                             TPlacedPicture{"Image2", 120, 80, 161, 43, {kLabel4Area}}})
+        const TPicture whole =
+            PaintedOnRequest(Editor(), message, {0, 0}, {kEditor.client.width, kEditor.client.height});
+        for (const TPlacedPicture& placed :
+             {PictureAt("ImgSqrOff", kEditor.square.at), PictureAt("ImgStart", kEditor.start.at),
+              TPlacedPicture{"Image2", banner.left, banner.top, banner.width, banner.height, {TitleArea()}}})
             EXPECT_TRUE(Shows(whole, placed));
         // Below the speed bar, in the bar's own coordinates: the form's
         // black and the banner's corner.
-        const TPicture below = PaintedOnRequest(Editor(), message, {8, 72}, {137, 33});
+        const oracle::TBox speed = kEditor.speedBar;
+        const TPicture below =
+            PaintedOnRequest(Editor(), message, {speed.left, speed.top}, {speed.width, speed.height});
         EXPECT_EQ(PixelOf(below, 2, 2), RGB(0, 0, 0));
-        EXPECT_TRUE(Shows(below, {"Image2", 120 - 8, 80 - 72, 25, 25}));
+        EXPECT_TRUE(Shows(below, {"Image2", banner.left - speed.left, banner.top - speed.top, 25, 25}));
     }
 }
 
@@ -65,7 +68,8 @@ TEST_F(ThemedHost, TheControllerBarsRowIsTheFormsColour) {
     ShowEditorIn(host_);
     const TPicture shot = ScreenPicture(Editor());
     Keep(shot, "editor-themed-host");
-    for (int x = 2; x < 218; ++x) EXPECT_EQ(PixelOf(shot, x, 122), RGB(0, 0, 0)) << x;
+    const oracle::TBox bar = kEditor.controllerBar;
+    for (int x = bar.left; x < bar.Right(); ++x) EXPECT_EQ(PixelOf(shot, x, bar.top), RGB(0, 0, 0)) << x;
 }
 
 }  // namespace
