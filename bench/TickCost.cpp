@@ -84,7 +84,7 @@ void MeasureWakeEntry(int wakes) {
     TCountingHost counting{{&kTable, 0, 0, 0}};
     auto* plug = static_cast<TTestPlug*>(CreatePlugInstance(&counting.host, 1));
     TSynthEditorForm& editor = *plug->Editor();
-    Release(editor, kShapes[1].at);
+    Release(editor, oracle::As<TPoint>(oracle::ShapeSpot(oracle::TShape::Ramp)));
     Release(editor, kStart);
     CALLGRIND_ZERO_STATS;
     for (int i = 0; i < wakes; ++i) {
