@@ -1,5 +1,6 @@
 // kestro-host runs whose windows are on a display: the pictures it takes of
 // them, and the generator driven through the editor's own controls.
+#include "oracle/EditorLayout.h"
 #include "tests/e2e/host/HostCase.h"
 
 namespace {
@@ -7,11 +8,15 @@ namespace {
 const std::string kOut = KESTRO_OUT_DIR;
 const std::string kPlug = KESTRO_PLUG_PATH;
 
+TPixelCheck Pixel(oracle::TSpot at, TRgb colour) { return {at.x, at.y, colour}; }
+
 // The editor while the triangle runs: the triangle's On look, the stop
 // button, the black form.
 std::vector<TPixelCheck> RunningTriangle() {
-    return {{170, 10, {0, 0, 0}}, {106, 26, {224, 192, 228}}, {10, 26, {0, 64, 72}}, {200, 20, {200, 0, 0}},
-            {100, 122, {0, 0, 0}}};
+    const oracle::TEditorLayout& e = oracle::kEditor;
+    return {Pixel(oracle::BareSpot(), {0, 0, 0}), Pixel(e.triangle.Picture().At(2, 2), {224, 192, 228}),
+            Pixel(e.square.Picture().At(2, 2), {0, 64, 72}), Pixel(e.start.Picture().At(12, 12), {200, 0, 0}),
+            Pixel(oracle::OnControllerBar(98), {0, 0, 0})};
 }
 
 std::vector<THostCase> Pictures() {
