@@ -37,6 +37,7 @@
 #include "host/drive/WorkerThread.h"
 #include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
+#include "tests/soak/ProgramHeap.h"
 
 namespace {
 
@@ -50,8 +51,9 @@ struct TCounts {
     long tlsIndexes = 0;
     long windows = 0;             // of every thread, message-only ones included
     long moduleClasses = 0;       // window classes of the module still registered
-    uint64_t committedBytes = 0;  // but the threads' stacks and environment blocks
+    uint64_t committedBytes = 0;  // but the threads' stacks and environment blocks, and the program's heap
     uint64_t allCommittedBytes = 0;
+    uint64_t programHeapBytes = 0;
     std::map<std::string, long> handles;  // by type
 };
 
@@ -81,8 +83,11 @@ TCounts Measure(const TModuleSeen& seen) {
     c.tlsIndexes = TlsIndexesTaken();
     c.windows = static_cast<long>(WindowsOfProcess().size());
     c.moduleClasses = ClassesStillRegistered(seen);
-    c.committedBytes = PrivateCommittedBytes(census.threadRegions);
+    std::set<const void*> leftOut = ProgramHeapRegions();
+    leftOut.insert(census.threadRegions.begin(), census.threadRegions.end());
+    c.committedBytes = PrivateCommittedBytes(leftOut);
     c.allCommittedBytes = PrivateCommittedBytes({});
+    c.programHeapBytes = ProgramHeapCommittedBytes();
     c.handles = OpenHandlesByType();
     return c;
 }
@@ -333,9 +338,12 @@ bool RunWay(const TOptions& options, const TWayEntry& way, long threadsAtStart) 
                     row.allowed);
         if (change > row.allowed || change < -row.allowed) held = false;
     }
-    std::printf("(1) but the threads' stacks and environment blocks; with them %ld KB warmed and %ld KB settled\n",
+    std::printf("(1) but the threads' stacks and environment blocks, and this program's own heap; with them %ld KB\n"
+                "    warmed and %ld KB settled, of which this program's heap %ld and %ld KB\n",
                 static_cast<long>(run.warmed.allCommittedBytes / 1024),
-                static_cast<long>(run.settled.allCommittedBytes / 1024));
+                static_cast<long>(run.settled.allCommittedBytes / 1024),
+                static_cast<long>(run.warmed.programHeapBytes / 1024),
+                static_cast<long>(run.settled.programHeapBytes / 1024));
     std::printf("    allowed: %ld KB, and what the control grew: the same cycles with no module, their threads,\n"
                 "    host windows and a %s kept a cycle, %ld KB warmed and %ld KB settled (%+ld KB), %.1f s\n",
                 options.memoryAllowanceKb, kUnwinderLockType, static_cast<long>(control.warmed.committedBytes / 1024),
