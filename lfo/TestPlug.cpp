@@ -116,6 +116,9 @@ void TTestPlug::DoQueryName(int32_t Section, int32_t Index, int32_t, char* Buffe
 // Every tick's move comes this way, so its pieces are one body here.
 [[gnu::flatten]] int32_t TTestPlug::DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
+    // A tick's move, with its flags known, skips the tests of the others.
+    constexpr int32_t kTickMove = PF_SetValue | PF_ShowHint;
+    if (Flags == kTickMove) return ApplyParamRequest(Index, Value, kTickMove);
     return ApplyParamRequest(Index, Value, Flags);
 }
 
