@@ -146,26 +146,39 @@ void TSynthEditorForm::SquareUpTimer(TObject*) {
     SquareCycleAcc = 0;
 }
 
+// The tick at the top starts again from 0.
 void TSynthEditorForm::RampUpTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == kTop) ControllerBar->SetPosition(0);
-    ControllerBar->SetPosition(ControllerBar->Position() + s);
+    if (ControllerBar->Position() == kTop) return RestartRamp(s);
+    StepBar(s);
 }
 
+void TSynthEditorForm::RestartRamp(int32_t s) {
+    ControllerBar->SetPosition(0);
+    StepBar(s);
+}
+
+// At either end the triangle turns (out of line, as the ramp's restart).
 void TSynthEditorForm::TriUpTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == kTop) {
-        TriDown->SetEnabled(true);
-        TriUp->SetEnabled(false);
-    }
-    ControllerBar->SetPosition(ControllerBar->Position() + s);
+    if (ControllerBar->Position() == kTop) return TurnDown(s);
+    StepBar(s);
 }
 
 void TSynthEditorForm::TriDownTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == 0) {
-        TriDown->SetEnabled(false);
-        TriUp->SetEnabled(true);
-    }
-    ControllerBar->SetPosition(ControllerBar->Position() - s);
+    if (ControllerBar->Position() == 0) return TurnUp(s);
+    StepBar(-s);
+}
+
+void TSynthEditorForm::TurnDown(int32_t s) {
+    TriDown->SetEnabled(true);
+    TriUp->SetEnabled(false);
+    StepBar(s);
+}
+
+void TSynthEditorForm::TurnUp(int32_t s) {
+    TriDown->SetEnabled(false);
+    TriUp->SetEnabled(true);
+    StepBar(-s);
 }
