@@ -68,8 +68,9 @@ void TSynthEditorForm::ControllerBarChange(TObject* Sender) {
     if (Updating) return;
     auto* bar = static_cast<TTrackBar*>(Sender);
     const int32_t index = bar->Tag;
-    Plug->HandleParamInside(index, bar->Position(), PF_SetValue | PF_ShowHint);
-    Plug->NotifyParamChanged(index, bar->Position());
+    TTestPlug& plug = *Plug;
+    plug.HandleParamInside(index, bar->Position(), PF_SetValue | PF_ShowHint);
+    plug.NotifyParamChanged(index, bar->Position());
 }
 
 void TSynthEditorForm::ShowOnly(TImage* shown, std::initializer_list<TImage*> hidden) {
