@@ -1,7 +1,6 @@
 #include "lfo/SynthForm.h"
 
 #include "lfo/TestPlug.h"
-#include "sdk/Def.h"
 
 namespace {
 
@@ -66,11 +65,7 @@ void TSynthEditorForm::FormCreate(TObject*) {
 
 void TSynthEditorForm::ControllerBarChange(TObject* Sender) {
     if (Updating) return;
-    auto* bar = static_cast<TTrackBar*>(Sender);
-    const int32_t index = bar->Tag;
-    TTestPlug& plug = *Plug;
-    plug.HandleParamInside(index, bar->Position(), PF_SetValue | PF_ShowHint);
-    plug.NotifyParamChanged(index, bar->Position());
+    Plug->ReportBarMove(*static_cast<TTrackBar*>(Sender));
 }
 
 void TSynthEditorForm::ShowOnly(TImage* shown, std::initializer_list<TImage*> hidden) {
