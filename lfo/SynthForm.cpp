@@ -1,7 +1,6 @@
 #include "lfo/SynthForm.h"
 
 #include "lfo/TestPlug.h"
-#include "sdk/Def.h"
 
 namespace {
 
@@ -66,10 +65,7 @@ void TSynthEditorForm::FormCreate(TObject*) {
 
 void TSynthEditorForm::ControllerBarChange(TObject* Sender) {
     if (Updating) return;
-    auto* bar = static_cast<TTrackBar*>(Sender);
-    const int32_t index = bar->Tag;
-    Plug->HandleParamInside(index, bar->Position(), PF_SetValue | PF_ShowHint);
-    Plug->NotifyParamChanged(index, bar->Position());
+    Plug->ReportBarMove(*static_cast<TTrackBar*>(Sender));
 }
 
 void TSynthEditorForm::ShowOnly(TImage* shown, std::initializer_list<TImage*> hidden) {
@@ -146,26 +142,39 @@ void TSynthEditorForm::SquareUpTimer(TObject*) {
     SquareCycleAcc = 0;
 }
 
+// The tick at the top starts again from 0.
 void TSynthEditorForm::RampUpTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == kTop) ControllerBar->SetPosition(0);
-    ControllerBar->SetPosition(ControllerBar->Position() + s);
+    if (ControllerBar->Position() == kTop) return RestartRamp(s);
+    StepBar(s);
 }
 
+void TSynthEditorForm::RestartRamp(int32_t s) {
+    ControllerBar->SetPosition(0);
+    StepBar(s);
+}
+
+// At either end the triangle turns (out of line, as the ramp's restart).
 void TSynthEditorForm::TriUpTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == kTop) {
-        TriDown->SetEnabled(true);
-        TriUp->SetEnabled(false);
-    }
-    ControllerBar->SetPosition(ControllerBar->Position() + s);
+    if (ControllerBar->Position() == kTop) return TurnDown(s);
+    StepBar(s);
 }
 
 void TSynthEditorForm::TriDownTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == 0) {
-        TriDown->SetEnabled(false);
-        TriUp->SetEnabled(true);
-    }
-    ControllerBar->SetPosition(ControllerBar->Position() - s);
+    if (ControllerBar->Position() == 0) return TurnUp(s);
+    StepBar(-s);
+}
+
+void TSynthEditorForm::TurnDown(int32_t s) {
+    TriDown->SetEnabled(true);
+    TriUp->SetEnabled(false);
+    StepBar(s);
+}
+
+void TSynthEditorForm::TurnUp(int32_t s) {
+    TriDown->SetEnabled(false);
+    TriUp->SetEnabled(true);
+    StepBar(-s);
 }

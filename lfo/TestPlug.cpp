@@ -113,10 +113,19 @@ void TTestPlug::DoQueryName(int32_t Section, int32_t Index, int32_t, char* Buffe
     }
 }
 
-// Every tick's move comes this way, so its pieces are one body here.
+// Its pieces are one body here.
 [[gnu::flatten]] int32_t TTestPlug::DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
     return ApplyParamRequest(Index, Value, Flags);
+}
+
+// Every tick's move comes this way. Beside the body above, the compiler can
+// check that the most derived HandleParam is that body and then run it
+// inline, with the flags known; any other body it calls as before.
+[[gnu::flatten]] void TTestPlug::ReportBarMove(const TTrackBar& Bar) {
+    const int32_t index = Bar.Tag;
+    HandleParamInside(index, Bar.Position(), PF_SetValue | PF_ShowHint);
+    NotifyParamChanged(index, Bar.Position());
 }
 
 // The host's calls go out in the flags' order: the controller value, the

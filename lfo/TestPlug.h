@@ -11,6 +11,11 @@ public:
 
     int32_t ParamValues[1] = {};
 
+    // The controller bar moved: its controller value and hint through the
+    // most derived HandleParam, then the changed notice, each with the
+    // bar's position as it is then.
+    void ReportBarMove(const TTrackBar& Bar);
+
     TSynthEditorForm* Editor() const { return static_cast<TSynthEditorForm*>(EditorForm); }
 
 protected:

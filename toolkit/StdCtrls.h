@@ -19,7 +19,7 @@ public:
         position = std::max(min_, std::min(position, max_));
         if (position == position_) return;
         position_ = position;
-        SyncPeer();
+        if (HandleAllocated()) return MovedWithWindow();
         Changed();
     }
     // The native control reports a user move: taken as is, OnChange always fires.
@@ -35,6 +35,8 @@ private:
     void Changed() {
         if (!Loading() && OnChange) OnChange(this);
     }
+    // Out of line, so that a move with no native window to tell needs no frame.
+    [[gnu::noinline]] void MovedWithWindow();
     int min_ = 0, max_ = 10, position_ = 0;
 };
 

@@ -220,6 +220,15 @@ TEST_F(PluginLayerTest, ApplyAllParamsReadsThenStoresEachParameterThroughTheMost
     plug->DestroyInstance();
 }
 
+TEST_F(PluginLayerTest, ABarMoveGoesThroughTheMostDerivedHandleParam) {
+    auto* plug = new TRecordingPlug(3, host_.Host());
+    host_.ClearCalls();
+    plug->Editor()->ControllerBar->SetPosition(32768);
+    EXPECT_EQ(plug->calls, (std::vector<TRecordingPlug::Call>{{0, 32768, PF_SetValue | PF_ShowHint}}));
+    EXPECT_CALLS(host_, ControllerOut(3, 32786), HintOut(3, "50%"), ChangedOut(3, 32768));
+    plug->DestroyInstance();
+}
+
 // A plugin whose every body fails: the layer's trampolines must keep it in.
 class TFailingPlug : public TTestPlug {
 public:
