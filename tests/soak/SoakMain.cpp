@@ -42,7 +42,7 @@ struct TRunFigures {
 uint32_t currentSeed = 0;
 const TSoakWorld* currentWorld = nullptr;
 
-void SayWhereWeDied() {
+[[maybe_unused]] void SayWhereWeDied() {  // the sanitizers' death callback
     if (currentWorld == nullptr) return;
     std::fprintf(stderr, "soak: died in seed %u at step %llu: %s\nsoak: replay with --seed %u --steps %llu --trace\n",
                  currentSeed, static_cast<unsigned long long>(currentWorld->Figures().steps + 1),

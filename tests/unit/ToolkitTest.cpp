@@ -212,8 +212,9 @@ TEST(FreeNotificationTest, EachRequestStandsOnItsOwn) {
     a.FreeNotification(b);
     b->FreeNotification(&a);
     b->RemoveFreeNotification(&a);  // b no longer asks; a still does
+    const std::vector<TComponent*> toldOfB{b};
     delete b;
-    EXPECT_EQ(a.told, (std::vector<TComponent*>{b}));
+    EXPECT_EQ(a.told, toldOfB);
 }
 
 TEST(FreeNotificationTest, NoWordReachesAWatcherThatWentFirstOrStoppedAsking) {
