@@ -30,6 +30,7 @@ const TKestroPlugHostTable kTable = {Message, Changed, Hint, {}, Controller};
 
 constexpr TPoint kStart = oracle::As<TPoint>(oracle::StartSpot());
 constexpr int kTicks = 20000;
+constexpr int kCreateCycles = 200;
 
 void Release(TSynthEditorForm& e, TPoint p) {
     e.MouseMoveAt(0, p.X, p.Y);
@@ -95,10 +96,23 @@ void MeasureWakeEntry(int wakes) {
     plug->DestroyInstance();
 }
 
+// An instance made and destroyed, its editor never shown, after a few that
+// warm up the run-time's heap.
+void MeasureCreateDestroy(int cycles) {
+    TCountingHost counting{{&kTable, 0, 0, 0}};
+    const auto cycle = [&] { static_cast<TTestPlug*>(CreatePlugInstance(&counting.host, 1))->DestroyInstance(); };
+    for (int i = 0; i < 5; ++i) cycle();
+    CALLGRIND_ZERO_STATS;
+    for (int i = 0; i < cycles; ++i) cycle();
+    CALLGRIND_DUMP_STATS_AT("create and destroy");
+    std::printf("create and destroy: %d cycles\n", cycles);
+}
+
 }  // namespace
 
 int main() {
     ModuleLoad();
+    MeasureCreateDestroy(kCreateCycles);
     for (int speed : {100, int(oracle::kSpeedMax)})
         for (oracle::TShape shape : oracle::kShapes) MeasureShape(shape, speed);
     MeasureDirectCalls(kTicks);

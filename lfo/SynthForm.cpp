@@ -11,9 +11,9 @@ constexpr int32_t kSquareThreshold = 13100;  // a fifth of the bar, the top spee
 
 TSynthEditorForm::TSynthEditorForm() : TForm(nullptr) { LoadLayout("TSYNTHEDITORFORM"); }
 
-std::vector<TPublishedMethod> TSynthEditorForm::PublishedMethods() const {
+std::span<const TPublishedMethod> TSynthEditorForm::PublishedMethods() const {
     using F = TSynthEditorForm;
-    return {
+    static constexpr TPublishedMethod kMethods[] = {
         Published<&F::FormCreate>("FormCreate"),
         Published<&F::ControllerBarChange>("ControllerBarChange"),
         Published<&F::FormMouseMove>("FormMouseMove"),
@@ -31,6 +31,7 @@ std::vector<TPublishedMethod> TSynthEditorForm::PublishedMethods() const {
         Published<&F::TriUpTimer>("TriUpTimer"),
         Published<&F::TriDownTimer>("TriDownTimer"),
     };
+    return kMethods;
 }
 
 void TSynthEditorForm::BindFields() {

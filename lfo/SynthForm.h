@@ -60,7 +60,7 @@ public:
     void TriUpTimer(TObject* Sender);
     void TriDownTimer(TObject* Sender);
 
-    std::vector<TPublishedMethod> PublishedMethods() const override;
+    std::span<const TPublishedMethod> PublishedMethods() const override;
     void BindFields() override;
 
 private:

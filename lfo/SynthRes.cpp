@@ -30,13 +30,14 @@ TMenuTarget CurrentTarget(const TPopupMenu& menu) {
 
 TSynthResModule::TSynthResModule() : TDataModule(nullptr) { LoadLayout("TSYNTHRESMODULE"); }
 
-std::vector<TPublishedMethod> TSynthResModule::PublishedMethods() const {
+std::span<const TPublishedMethod> TSynthResModule::PublishedMethods() const {
     using M = TSynthResModule;
-    return {
+    static constexpr TPublishedMethod kMethods[] = {
         Published<&M::ControlMenuPopup>("ControlMenuPopup"),
         Published<&M::mnuControlResetClick>("mnuControlResetClick"),
         Published<&M::HostMenuItemClick>("HostMenuItemClick"),
     };
+    return kMethods;
 }
 
 void TSynthResModule::BindFields() {

@@ -17,7 +17,7 @@ public:
     void mnuControlResetClick(TObject* Sender);
     void HostMenuItemClick(TObject* Sender);
 
-    std::vector<TPublishedMethod> PublishedMethods() const override;
+    std::span<const TPublishedMethod> PublishedMethods() const override;
     void BindFields() override;
 };
 

@@ -71,7 +71,7 @@ void TComponent::RemoveFreeNotification(TComponent* Other) {
     Erase(Other->notified_, this);
 }
 
-bool TComponent::SetProperty(const std::string& name, const TPropValue& value) {
+bool TComponent::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "Tag") {
         Tag = value.Int();
         return true;

@@ -1,6 +1,7 @@
 // Components: named, tagged, owned objects that free what they own.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,11 +52,12 @@ public:
     void BeginLoading() { loading_ = true; }
     virtual void Loaded() { loading_ = false; }
     // Returns false when the class has no such property.
-    virtual bool SetProperty(const std::string& name, const TPropValue& value);
+    virtual bool SetProperty(std::string_view name, const TPropValue& value);
     // A nested object of the layout; the default refuses.
     virtual void AddChildFromLayout(TComponent* child);
     // Handlers the layout may name, and the fields it fills, on a root.
-    virtual std::vector<TPublishedMethod> PublishedMethods() const { return {}; }
+    // A root's table is its class's: one constant, not made anew for each handler read.
+    virtual std::span<const TPublishedMethod> PublishedMethods() const { return {}; }
     virtual void BindFields() {}
 
 protected:

@@ -73,7 +73,7 @@ void TControl::ContextPopup(TPoint screen) {
     popupMenu_->Popup(screen, parent_ != nullptr && parent_->HandleAllocated() ? parent_->Handle() : 0);
 }
 
-bool TControl::SetProperty(const std::string& name, const TPropValue& value) {
+bool TControl::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "Left") Left = value.Int();
     else if (name == "Top") Top = value.Int();
     else if (name == "Width") Width = value.Int();
@@ -122,7 +122,7 @@ void TWinControl::ForgetPeer() {
     peer_.reset();
 }
 
-bool TWinControl::SetProperty(const std::string& name, const TPropValue& value) {
+bool TWinControl::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "TabOrder") {
         TabOrder = value.Int();
         return true;

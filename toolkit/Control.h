@@ -46,7 +46,7 @@ public:
     void ContextPopup(TPoint screen);
 
     virtual bool IsWindowed() const { return false; }
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
 
 protected:
     void Notification(TComponent* Gone) override;
@@ -80,7 +80,7 @@ public:
     // let go of the dead handle, so nothing touches it.
     virtual void HandleLost() { ForgetPeer(); }
     int TabOrder = 0;
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
 
 protected:
     // The window the native window goes under.

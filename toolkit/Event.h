@@ -72,7 +72,7 @@ struct TMethodTraits<void (T::*)(Args...)> {
 };
 
 template <auto Method>
-TPublishedMethod Published(const char* Name) {
+constexpr TPublishedMethod Published(const char* Name) {
     using Traits = TMethodTraits<decltype(Method)>;
     return {Name, [](void* root) {
                 return TAnyEvent(Traits::Event::template Bind<Method>(

@@ -122,7 +122,7 @@ void TForm::VisibleChanged() {
         if (c->IsWindowed()) static_cast<TWinControl*>(c)->Update();
 }
 
-bool TForm::SetProperty(const std::string& name, const TPropValue& value) {
+bool TForm::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "BorderStyle") {
         if (value.Str() != "bsNone") throw std::runtime_error("layout: only bsNone forms are made");
         BorderStyle = TFormBorderStyle::bsNone;

@@ -52,7 +52,7 @@ public:
     // The parent window took ours with it: forget that parent too, so a
     // later handle never goes under a dead or reused window.
     void HandleLost() override;
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
     void AddChildFromLayout(TComponent* child) override;
 
 protected:

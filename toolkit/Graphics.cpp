@@ -50,14 +50,14 @@ const uint8_t* TPicture::Info() const { return bytes_ + kFileHeader; }
 
 const uint8_t* TPicture::Bits() const { return bytes_ + bitsOffset_; }
 
-bool TImage::SetProperty(const std::string& name, const TPropValue& value) {
+bool TImage::SetProperty(std::string_view name, const TPropValue& value) {
     if (name != "Picture") return TControl::SetProperty(name, value);
     Picture.LoadFromResource(value.Str());
     Repaint();
     return true;
 }
 
-bool TLabel::SetProperty(const std::string& name, const TPropValue& value) {
+bool TLabel::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "Caption") Caption = value.Str();
     else if (name == "Transparent") Transparent = value.Bool();
     else if (!SetFontProperty(Font, name, value)) return TControl::SetProperty(name, value);
@@ -74,7 +74,7 @@ void TLabel::AdjustSize() {
     SetBounds(Left, Top, size.Width, size.Height);
 }
 
-bool SetFontProperty(TFont& font, const std::string& name, const TPropValue& value) {
+bool SetFontProperty(TFont& font, std::string_view name, const TPropValue& value) {
     if (name == "Font.Name") font.Name = value.Str();
     else if (name == "Font.Height") font.Height = value.Int();
     else if (name == "Font.Color") font.Color = LayoutColor(value);

@@ -27,7 +27,7 @@ class TImage : public TControl {
 public:
     explicit TImage(TComponent* Owner) : TControl(Owner) {}
     TPicture Picture;
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
 };
 
 class TLabel : public TControl {
@@ -36,7 +36,7 @@ public:
     std::string Caption;
     TFont Font;
     bool Transparent = false;  // else the ground is the form's colour
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
     void Loaded() override;
 
 private:
@@ -44,6 +44,6 @@ private:
 };
 
 // Applies a Font.* layout property; false when it is not one.
-bool SetFontProperty(TFont& font, const std::string& name, const TPropValue& value);
+bool SetFontProperty(TFont& font, std::string_view name, const TPropValue& value);
 // A colour as a layout names it (clBlack) or gives it (a number).
 TColor LayoutColor(const TPropValue& value);

@@ -1,6 +1,7 @@
 #include "toolkit/LayoutReader.h"
 
-#include <cctype>
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <functional>
 #include <stdexcept>
@@ -16,7 +17,7 @@
 namespace {
 
 // The classes a layout may create; null for any other.
-TComponent* CreateComponent(const std::string& className, TComponent* owner) {
+TComponent* CreateComponent(std::string_view className, TComponent* owner) {
     if (className == "TImage") return new TImage(owner);
     if (className == "TLabel") return new TLabel(owner);
     if (className == "TTrackBar") return new TTrackBar(owner);
@@ -26,6 +27,22 @@ TComponent* CreateComponent(const std::string& className, TComponent* owner) {
     if (className == "TMenuItem") return new TMenuItem(owner);
     return nullptr;
 }
+
+// A layout is ASCII; the C library's classes would also ask the locale.
+// Every character of every instance's layout is looked up here.
+enum : unsigned char { kWordChar = 1, kSpace = 2 };
+constexpr std::array<unsigned char, 256> kCharClass = [] {
+    std::array<unsigned char, 256> classes{};
+    for (int c = 0; c < 256; ++c) {
+        const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (alnum || c == '_' || c == '.' || c == '-') classes[c] = kWordChar;
+        if (c == ' ' || (c >= '\t' && c <= '\r')) classes[c] = kSpace;
+    }
+    return classes;
+}();
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsWordChar(char c) { return kCharClass[static_cast<unsigned char>(c)] == kWordChar; }
+bool IsSpace(char c) { return kCharClass[static_cast<unsigned char>(c)] == kSpace; }
 
 // A component's complaint, which names no line of its own.
 std::string Complaint(const std::exception& e) {
@@ -40,7 +57,7 @@ public:
 
     void ReadRoot(TComponent& root) {
         Expect("object");
-        root.Name = Word();
+        root.Name = std::string(Word());
         Expect(":");
         Word();  // the root's class is the caller's; its name documents the layout
         std::vector<TComponent*> created{&root};
@@ -55,7 +72,7 @@ public:
 private:
     void ReadBody(TComponent& root, TComponent& target, std::vector<TComponent*>& created) {
         for (;;) {
-            const std::string word = Word();
+            const std::string_view word = Word();
             if (word == "end") return;
             if (word == "object") {
                 ReadChild(root, target, created);
@@ -63,31 +80,33 @@ private:
             }
             Expect("=");
             const TPropValue value = Value();
-            const bool known = Reading(target.Name + "." + word + ": ", [&] { return target.SetProperty(word, value); });
-            if (!known) Fail(target.Name + " has no property " + word);
+            const bool known = Reading([&] { return target.Name + "." + std::string(word) + ": "; },
+                                       [&] { return target.SetProperty(word, value); });
+            if (!known) Fail(target.Name + " has no property " + std::string(word));
         }
     }
 
     void ReadChild(TComponent& root, TComponent& container, std::vector<TComponent*>& created) {
-        const std::string name = Word();
+        const std::string name(Word());
         Expect(":");
-        const std::string className = Word();
+        const std::string_view className = Word();
         TComponent* child = CreateComponent(className, &root);
-        if (child == nullptr) Fail("unknown class " + className);
+        if (child == nullptr) Fail("unknown class " + std::string(className));
         child->Name = name;
         child->BeginLoading();
         created.push_back(child);
-        Reading("", [&] { container.AddChildFromLayout(child); });
+        Reading([] { return std::string(); }, [&] { container.AddChildFromLayout(child); });
         ReadBody(root, *child, created);
     }
 
-    // A component's own step of reading; what it complains of gets the line.
-    template <typename F>
-    auto Reading(const std::string& where, F&& step) -> decltype(step()) {
+    // A component's own step of reading; what it complains of gets the line,
+    // and where it was (worked out only then: every property passes here).
+    template <typename W, typename F>
+    auto Reading(W&& where, F&& step) -> decltype(step()) {
         try {
             return step();
         } catch (const std::exception& e) {
-            Fail(where + Complaint(e));
+            Fail(where() + Complaint(e));
         }
     }
 
@@ -102,28 +121,28 @@ private:
             ++pos_;
             SkipSpace();
             while (Peek() != ']') {
-                v.items.push_back(Word());
+                v.items.emplace_back(Word());
                 SkipSpace();
                 if (Peek() == ',') ++pos_;
                 SkipSpace();
             }
             ++pos_;
-        } else if (Peek() == '-' || std::isdigit(static_cast<unsigned char>(Peek()))) {
+        } else if (Peek() == '-' || IsDigit(Peek())) {
             v.kind = TPropValue::Kind::Integer;
             v.integer = Number(Word());
         } else {
             v.kind = TPropValue::Kind::Ident;
-            v.text = Word();
+            v.text = std::string(Word());
         }
         return v;
     }
 
-    int32_t Number(const std::string& word) const {
+    int32_t Number(std::string_view word) const {
         int32_t n = 0;
         const char* end = word.data() + word.size();
         const auto [stop, error] = std::from_chars(word.data(), end, n);
-        if (error == std::errc::result_out_of_range) Fail(word + " is out of range");
-        if (error != std::errc() || stop != end) Fail(word + " is not a number");
+        if (error == std::errc::result_out_of_range) Fail(std::string(word) + " is out of range");
+        if (error != std::errc() || stop != end) Fail(std::string(word) + " is not a number");
         return n;
     }
 
@@ -148,34 +167,36 @@ private:
         }
     }
 
-    std::string Word() {
+    // A word of the layout's text, or ':' or '='.
+    std::string_view Word() {
         SkipSpace();
         if (pos_ >= text_.size()) Fail("the layout ends too soon");
-        if (Peek() == ':' || Peek() == '=') return std::string(1, text_[pos_++]);
-        const size_t start = pos_;
-        while (pos_ < text_.size()) {
-            const char c = text_[pos_];
-            if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_' && c != '.' && c != '-') break;
-            ++pos_;
-        }
-        if (start == pos_) Fail("a word was expected");
-        return text_.substr(start, pos_ - start);
+        const std::string_view rest = std::string_view(text_).substr(pos_);
+        size_t n = rest[0] == ':' || rest[0] == '=' ? 1 : 0;
+        if (n == 0)
+            while (n < rest.size() && IsWordChar(rest[n])) ++n;
+        if (n == 0) Fail("a word was expected");
+        pos_ += n;
+        return rest.substr(0, n);
     }
 
-    void Expect(const std::string& word) {
-        if (Word() != word) Fail("'" + word + "' was expected");
+    void Expect(std::string_view word) {
+        if (Word() != word) Fail("'" + std::string(word) + "' was expected");
     }
 
     void SkipSpace() {
-        while (pos_ < text_.size()) {
-            if (std::isspace(static_cast<unsigned char>(text_[pos_]))) {
-                ++pos_;
-            } else if (text_.compare(pos_, 2, "//") == 0) {
-                while (pos_ < text_.size() && text_[pos_] != '\n') ++pos_;
+        const std::string_view text = text_;
+        size_t at = pos_;
+        while (at < text.size()) {
+            if (IsSpace(text[at])) {
+                ++at;
+            } else if (text[at] == '/' && at + 1 < text.size() && text[at + 1] == '/') {
+                at = std::min(text.find('\n', at), text.size());
             } else {
                 break;
             }
         }
+        pos_ = at;
     }
 
     char Peek() const { return pos_ < text_.size() ? text_[pos_] : '\0'; }

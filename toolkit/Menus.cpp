@@ -28,7 +28,7 @@ void TMenuItem::Click() {
     if (Enabled && OnClick) OnClick(this);
 }
 
-bool TMenuItem::SetProperty(const std::string& name, const TPropValue& value) {
+bool TMenuItem::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "Caption") Caption = value.Str();
     else if (name == "Checked") Checked = value.Bool();
     else if (name == "Enabled") Enabled = value.Bool();
@@ -58,7 +58,7 @@ void TPopupMenu::Popup(TPoint screen, TWindowHandle owner) {
     if (TMenuItem* chosen = platform::TrackPopupMenu(*items_, screen, owner)) chosen->Click();
 }
 
-bool TPopupMenu::SetProperty(const std::string& name, const TPropValue& value) {
+bool TPopupMenu::SetProperty(std::string_view name, const TPropValue& value) {
     if (name != "OnPopup") return TComponent::SetProperty(name, value);
     OnPopup = LayoutEvent<TNotifyEvent>(value);
     return true;

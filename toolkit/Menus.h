@@ -25,7 +25,7 @@ public:
     bool IsLine() const { return Caption == "-"; }
     void Click();
 
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
     void AddChildFromLayout(TComponent* child) override;
 
 private:
@@ -46,7 +46,7 @@ public:
     // Runs OnPopup, shows the menu at a screen point and runs the choice.
     void Popup(TPoint screen, TWindowHandle owner);
 
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
     void AddChildFromLayout(TComponent* child) override;
 
 protected:

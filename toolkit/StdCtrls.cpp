@@ -31,7 +31,7 @@ void TTrackBar::UserMoved(int position) {
     Changed();
 }
 
-bool TTrackBar::SetProperty(const std::string& name, const TPropValue& value) {
+bool TTrackBar::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "Min") SetRange(value.Int(), max_);
     else if (name == "Max") SetRange(min_, value.Int());
     else if (name == "Position") SetPosition(value.Int());
@@ -71,7 +71,7 @@ void TScrollBar::Scroll(TScrollCode code, int trackPosition) {
     }
 }
 
-bool TScrollBar::SetProperty(const std::string& name, const TPropValue& value) {
+bool TScrollBar::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "Min") SetRange(value.Int(), max_);
     else if (name == "Max") SetRange(min_, value.Int());
     else if (name == "Position") SetPosition(value.Int());

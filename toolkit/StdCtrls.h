@@ -29,7 +29,7 @@ public:
     int LineSize = 1;
     int PageSize = 2;
     TNotifyEvent OnChange;
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
 
 private:
     void Changed() {
@@ -58,7 +58,7 @@ public:
     int PageSize = 0;
     int SmallChange = 1;
     int LargeChange = 1;
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
 
 private:
     int min_ = 0, max_ = 100, position_ = 0;

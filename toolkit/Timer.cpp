@@ -45,7 +45,7 @@ void TTimer::Stop() {
     if (TTickSource* source = TTickSource::ForThreadIfAny()) source->Remove(this);
 }
 
-bool TTimer::SetProperty(const std::string& name, const TPropValue& value) {
+bool TTimer::SetProperty(std::string_view name, const TPropValue& value) {
     if (name == "Enabled") SetEnabled(value.Bool());
     else if (name == "Interval") SetInterval(static_cast<uint32_t>(value.Int()));
     else if (name == "OnTimer") OnTimer = LayoutEvent<TNotifyEvent>(value);

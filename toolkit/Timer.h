@@ -24,7 +24,7 @@ public:
     void SetInterval(uint32_t milliseconds);
     TNotifyEvent OnTimer;
 
-    bool SetProperty(const std::string& name, const TPropValue& value) override;
+    bool SetProperty(std::string_view name, const TPropValue& value) override;
     void Loaded() override;
 
     // The timer ticks on the thread it is bound to: the one that first

@@ -19,8 +19,9 @@ class TTestRoot : public TComponent {
 public:
     TTestRoot() : TComponent(nullptr) {}
     void Clicked(TObject*) {}
-    std::vector<TPublishedMethod> PublishedMethods() const override {
-        return {Published<&TTestRoot::Clicked>("Clicked")};
+    std::span<const TPublishedMethod> PublishedMethods() const override {
+        static constexpr TPublishedMethod kMethods[] = {Published<&TTestRoot::Clicked>("Clicked")};
+        return kMethods;
     }
     // Keeps what it owns out of any place: the reader only needs to give them.
     void AddChildFromLayout(TComponent*) override {}
@@ -115,8 +116,9 @@ public:
     TNamedForm() : TForm(nullptr) { LoadLayout("TNAMEDFORM"); }
     int32_t tagWhenCreated = -1;
     void Created(TObject*) { tagWhenCreated = Tag; }
-    std::vector<TPublishedMethod> PublishedMethods() const override {
-        return {Published<&TNamedForm::Created>("Created")};
+    std::span<const TPublishedMethod> PublishedMethods() const override {
+        static constexpr TPublishedMethod kMethods[] = {Published<&TNamedForm::Created>("Created")};
+        return kMethods;
     }
 };
 
