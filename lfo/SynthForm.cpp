@@ -1,6 +1,7 @@
 #include "lfo/SynthForm.h"
 
 #include "lfo/TestPlug.h"
+#include "sdk/Def.h"
 
 namespace {
 
@@ -64,9 +65,13 @@ void TSynthEditorForm::FormCreate(TObject*) {
     Updating = false;
 }
 
+// The notice carries the position as it is after the controller value and
+// the hint: the host may move the bar inside either.
 void TSynthEditorForm::ControllerBarChange(TObject* Sender) {
     if (Updating) return;
-    Plug->ReportBarMove(*static_cast<TTrackBar*>(Sender));
+    const auto& bar = *static_cast<TTrackBar*>(Sender);
+    Plug->HandleParamInside(bar.Tag, bar.Position(), PF_SetValue | PF_ShowHint);
+    Plug->NotifyParamChanged(bar.Tag, bar.Position());
 }
 
 void TSynthEditorForm::ShowOnly(TImage* shown, std::initializer_list<TImage*> hidden) {
@@ -146,36 +151,26 @@ void TSynthEditorForm::SquareUpTimer(TObject*) {
 // The tick at the top starts again from 0.
 void TSynthEditorForm::RampUpTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == kTop) return RestartRamp(s);
+    if (ControllerBar->Position() == kTop) ControllerBar->SetPosition(0);
     StepBar(s);
 }
 
-void TSynthEditorForm::RestartRamp(int32_t s) {
-    ControllerBar->SetPosition(0);
-    StepBar(s);
-}
-
-// At either end the triangle turns (out of line, as the ramp's restart).
+// At either end the triangle turns; the step is still made, and the bar's
+// range holds it there for that tick.
 void TSynthEditorForm::TriUpTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == kTop) return TurnDown(s);
+    if (ControllerBar->Position() == kTop) {
+        TriDown->SetEnabled(true);
+        TriUp->SetEnabled(false);
+    }
     StepBar(s);
 }
 
 void TSynthEditorForm::TriDownTimer(TObject*) {
     const int32_t s = ReadSpeed();
-    if (ControllerBar->Position() == 0) return TurnUp(s);
-    StepBar(-s);
-}
-
-void TSynthEditorForm::TurnDown(int32_t s) {
-    TriDown->SetEnabled(true);
-    TriUp->SetEnabled(false);
-    StepBar(s);
-}
-
-void TSynthEditorForm::TurnUp(int32_t s) {
-    TriDown->SetEnabled(false);
-    TriUp->SetEnabled(true);
+    if (ControllerBar->Position() == 0) {
+        TriDown->SetEnabled(false);
+        TriUp->SetEnabled(true);
+    }
     StepBar(-s);
 }

@@ -68,8 +68,4 @@ private:
     static void ShowOnly(TImage* shown, std::initializer_list<TImage*> hidden);
     int32_t ReadSpeed();
     void StepBar(int32_t by) { ControllerBar->SetPosition(ControllerBar->Position() + by); }
-    // A tick's rare cases, out of line, so that the others need no frame.
-    [[gnu::noinline]] void RestartRamp(int32_t s);
-    [[gnu::noinline]] void TurnDown(int32_t s);
-    [[gnu::noinline]] void TurnUp(int32_t s);
 };

@@ -1,6 +1,5 @@
 #include "lfo/TestPlug.h"
 
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -17,6 +16,9 @@ constexpr char kDisplayName[] = "Zantrel LFO IC";
 bool ValidIndex(int32_t Index) { return Index >= 0 && Index < kParameterCount; }
 
 int32_t Sub32(int32_t A, int32_t B) { return static_cast<int32_t>(static_cast<uint32_t>(A) - static_cast<uint32_t>(B)); }
+// A range's number of positions, in 32 bits, wrapping.
+int32_t SpanOf(int32_t Min, int32_t Max) { return static_cast<int32_t>(static_cast<uint32_t>(Sub32(Max, Min)) + 1u); }
+uint32_t Magnitude(int32_t v) { return v < 0 ? 0u - static_cast<uint32_t>(v) : static_cast<uint32_t>(v); }
 
 }  // namespace
 
@@ -24,38 +26,22 @@ const TKestroPlugInfo PlugInfoRecord = {
     1, "Zantrel LFO Internal Controller", "ZnLFO IC", 0x40, kParameterCount, 0, 1, {},
 };
 
-namespace {
-
-// Any other offset: a host's own range or a value outside it.
-[[gnu::noinline]] int32_t ControllerValueAnyOffset(int32_t offset, int32_t span) {
-    const double cv = std::nearbyint(static_cast<double>(offset) / span * 65536.0);
-    // Out of the 32-bit range the processor's own conversion gives 0x80000000.
-    if (!(cv >= -2147483648.0 && cv < 2147483648.0)) return std::numeric_limits<int32_t>::min();
-    return static_cast<int32_t>(cv);
-}
-
-// Value's offset from a range's Min, and the range's number of positions;
-// in 32 bits, wrapping.
-int32_t OffsetIn(int32_t Value, int32_t Min) { return Sub32(Value, Min); }
-int32_t SpanOf(int32_t Min, int32_t Max) { return static_cast<int32_t>(static_cast<uint32_t>(Sub32(Max, Min)) + 1u); }
-
-// 65536 steps across span positions.
-int32_t ControllerValueAt(int32_t offset, int32_t span) {
-    // A position inside a range, as every move of the bar is: exact in 32
-    // bits, with no floating point on the road of every tick.
-    if (offset < 0 || offset >= span || offset >= 65536) return ControllerValueAnyOffset(offset, span);
-    const uint32_t scaled = static_cast<uint32_t>(offset) << 16;
-    const auto divisor = static_cast<uint32_t>(span);
-    uint32_t q = scaled / divisor;
-    const uint32_t twice = (scaled % divisor) * 2;
-    if (twice > divisor || (twice == divisor && (q & 1u) != 0)) ++q;
-    return static_cast<int32_t>(q);
-}
-
-}  // namespace
-
+// Exact in integers for every offset and span, so the host's floating-point
+// modes cannot change it. Beyond 32 bits, or with no span, it is 0x80000000,
+// as the processor's own conversion of such a quotient gives.
 int32_t ControllerValue(int32_t Value, int32_t Min, int32_t Max) {
-    return ControllerValueAt(OffsetIn(Value, Min), SpanOf(Min, Max));
+    const int32_t offset = Sub32(Value, Min);
+    const int32_t span = SpanOf(Min, Max);
+    if (span == 0) return std::numeric_limits<int32_t>::min();
+    const uint64_t scaled = static_cast<uint64_t>(Magnitude(offset)) << 16;
+    const uint32_t divisor = Magnitude(span);
+    uint64_t q = scaled / divisor;
+    // The divisor is at most 2^31, so twice the remainder fits in 32 bits.
+    const uint32_t twice = static_cast<uint32_t>(scaled % divisor) * 2;
+    if (twice > divisor || (twice == divisor && (q & 1u) != 0)) ++q;
+    const bool negative = (offset < 0) != (span < 0);
+    if (q > (negative ? 0x80000000u : 0x7FFFFFFFu)) return std::numeric_limits<int32_t>::min();
+    return static_cast<int32_t>(negative ? 0u - static_cast<uint32_t>(q) : static_cast<uint32_t>(q));
 }
 
 TTestPlug::TTestPlug(int32_t Tag, TKestroPlugHost* AHost) : TVclKestroPlug(Tag, AHost) {
@@ -113,35 +99,21 @@ void TTestPlug::DoQueryName(int32_t Section, int32_t Index, int32_t, char* Buffe
     }
 }
 
-// Its pieces are one body here.
-[[gnu::flatten]] int32_t TTestPlug::DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) {
+// The flags are taken in this order; the host may end the instance inside
+// its controller value or hint, and the call still answers its value.
+int32_t TTestPlug::DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     if (!ValidIndex(Index)) return Value;
-    return ApplyParamRequest(Index, Value, Flags);
-}
-
-// Every tick's move comes this way. Beside the body above, the compiler can
-// check that the most derived HandleParam is that body and then run it
-// inline, with the flags known; any other body it calls as before.
-[[gnu::flatten]] void TTestPlug::ReportBarMove(const TTrackBar& Bar) {
-    const int32_t index = Bar.Tag;
-    HandleParamInside(index, Bar.Position(), PF_SetValue | PF_ShowHint);
-    NotifyParamChanged(index, Bar.Position());
-}
-
-// The host's calls go out in the flags' order: the controller value, the
-// control's move, the hint. The value stays the same from the first to the
-// last, and so does its place in the control's range, which both serve.
-int32_t TTestPlug::ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags) {
     TTrackBar& control = *Editor()->ParamControls[Index];
     if (Flags & PF_FromFullRange) Value = FullRangeToControl(Value, control.Min(), control.Max());
-    if (Flags & PF_SetValue) ParamValues[Index] = Value;
-    else if (Flags & PF_GetValue) Value = ParamValues[Index];
-    const int32_t offset = OffsetIn(Value, control.Min());
-    const int32_t span = SpanOf(control.Min(), control.Max());
-    if ((Flags & (PF_SetValue | PF_NoControllerOut)) == PF_SetValue)
-        NotifyControllerValue(Index, ControllerValueAt(offset, span));
+    if (Flags & PF_SetValue) {
+        ParamValues[Index] = Value;
+        if (!(Flags & PF_NoControllerOut))
+            NotifyControllerValue(Index, ControllerValue(Value, control.Min(), control.Max()));
+    } else if (Flags & PF_GetValue) {
+        Value = ParamValues[Index];
+    }
     if (Flags & PF_SetControl) MoveControlQuietly(control, Value);
-    if (Flags & PF_ShowHint) ShowPercentHint(offset, span);
+    if (Flags & PF_ShowHint) ShowPercentHint(Sub32(Value, control.Min()), SpanOf(control.Min(), control.Max()));
     return Value;
 }
 

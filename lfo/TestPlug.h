@@ -11,11 +11,6 @@ public:
 
     int32_t ParamValues[1] = {};
 
-    // The controller bar moved: its controller value and hint through the
-    // most derived HandleParam, then the changed notice, each with the
-    // bar's position as it is then.
-    void ReportBarMove(const TTrackBar& Bar);
-
     TSynthEditorForm* Editor() const { return static_cast<TSynthEditorForm*>(EditorForm); }
 
 protected:
@@ -37,14 +32,12 @@ private:
     void ShowEditor(TWindowHandle parent);
     void EditorWindowLost(TObject* Sender);
     void RestoreState(IStream* Stream);
-    int32_t ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags);
-    // The host's road, not a tick's: kept out of HandleParam's body.
-    [[gnu::noinline]] void MoveControlQuietly(TTrackBar& control, int32_t Value);
+    void MoveControlQuietly(TTrackBar& control, int32_t Value);
 };
 
 // The information record every instance points to.
 extern const TKestroPlugInfo PlugInfoRecord;
 
 // The controller value for a control position: 65536 steps across the
-// control's range, rounded to nearest, half to even.
+// control's range, rounded to nearest, half to even; not clamped.
 int32_t ControllerValue(int32_t Value, int32_t Min, int32_t Max);

@@ -91,7 +91,7 @@ private:
 #endif
 
     static const TPercentTexts PercentTexts;
-    [[gnu::noinline]] void ShowOtherPercent(int32_t Percent);
+    void ShowOtherPercent(int32_t Percent);
     TNotifyEvent MyHintHandler();
     void LeaveHintChain();
     void End();

@@ -35,8 +35,7 @@ private:
     void Changed() {
         if (!Loading() && OnChange) OnChange(this);
     }
-    // Out of line, so that a move with no native window to tell needs no frame.
-    [[gnu::noinline]] void MovedWithWindow();
+    void MovedWithWindow();
     int min_ = 0, max_ = 10, position_ = 0;
 };
 

@@ -11,6 +11,7 @@ const std::vector<TCheckGroupEntry>& CheckGroups() {
         {"menu", "the controller bar's context menu, driven by the mouse and keys", MakeMenuChecks},
         {"instances", "instances made and ended in any order, hints through live ones", MakeInstanceOrderChecks},
         {"ending", "instances ended by the host from inside the module's calls to it", MakeEndingChecks},
+        {"fpstate", "HandleParam under the host's x87 and SSE modes, exceptions unmasked", MakeFloatingPointChecks},
         {"threads", "instances ended or made on a worker thread, the editor on this one", MakeThreadChecks},
         {"loadunload", "the module loaded and unloaded again and again", MakeLoadUnloadChecks},
     };

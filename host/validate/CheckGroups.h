@@ -48,5 +48,6 @@ std::unique_ptr<TCheckGroup> MakeGeneratorChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeMenuChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeInstanceOrderChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeEndingChecks(TGroupSetup& setup);
+std::unique_ptr<TCheckGroup> MakeFloatingPointChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeThreadChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup);

@@ -1,6 +1,8 @@
 // The plugin object: the parameter with every flag, the saved state, names
 // and the editor commands.
+#include <array>
 #include <cstring>
+#include <random>
 
 #include "PlugFixture.h"
 #include "host/MemoryStream.h"
@@ -66,6 +68,50 @@ TEST_F(ParameterTest, ControllerValuesRoundToTheNearestStep) {
     EXPECT_EQ(ControllerValue(1, 0, 131071), 0);
     EXPECT_EQ(ControllerValue(3, 0, 131071), 2);
     EXPECT_EQ(ControllerValue(INT32_MAX, 0, 0), INT32_MIN) << "beyond 32 bits, as the processor converts";
+}
+
+// Whether cv is value * 65536 / span rounded to the nearest, half to even,
+// told by cross-multiplying: exact in 64 bits for every 32-bit input.
+bool IsNearestStep(int32_t value, int32_t min, int32_t max, int32_t cv) {
+    const int64_t n = int64_t(int32_t(uint32_t(value) - uint32_t(min))) * 65536;
+    const int64_t d = int32_t(uint32_t(max) - uint32_t(min) + 1u);
+    const int64_t off = n - int64_t(cv) * d;
+    const uint64_t twiceOff = 2 * uint64_t(off < 0 ? -off : off), size = uint64_t(d < 0 ? -d : d);
+    return twiceOff < size || (twiceOff == size && cv % 2 == 0);
+}
+
+// No 32-bit value is the nearest step: the quotient lies beyond the range.
+bool BeyondThirtyTwoBits(int32_t value, int32_t min, int32_t max) {
+    const int32_t span = int32_t(uint32_t(max) - uint32_t(min) + 1u);
+    if (span == 0) return true;
+    const long double q = (long double)int32_t(uint32_t(value) - uint32_t(min)) * 65536 / span;
+    return q <= -2147483648.5L || q >= 2147483647.5L;
+}
+
+TEST_F(ParameterTest, ControllerValuesAreExactForEveryInput) {
+    const int32_t edges[] = {INT32_MIN, INT32_MIN + 1, -65537, -65536, -32768, -1, 0,          1,
+                             2,         32767,         32768,  65499,  65500,  65501, 65535, 65536,
+                             65537,     131071,        131072, 1 << 30, INT32_MAX - 1, INT32_MAX};
+    std::vector<std::array<int32_t, 3>> inputs;
+    for (int32_t v : edges)
+        for (int32_t lo : edges)
+            for (int32_t hi : edges) inputs.push_back({v, lo, hi});
+    std::mt19937 random(20261231);
+    auto anyWord = [&] { return int32_t(random()); };
+    auto near = [&](int32_t base) { return int32_t(uint32_t(base) + uint32_t(int32_t(random() % 131073) - 65536)); };
+    for (int i = 0; i < 400000; ++i) {
+        inputs.push_back({anyWord(), anyWord(), anyWord()});
+        const int32_t lo = near(0);
+        inputs.push_back({near(lo), lo, int32_t(uint32_t(lo) + random() % 140000)});
+        inputs.push_back({near(anyWord()), 0, 65500});
+    }
+    int wrong = 0;
+    for (const auto& [v, lo, hi] : inputs) {
+        const int32_t cv = ControllerValue(v, lo, hi);
+        const bool exact = BeyondThirtyTwoBits(v, lo, hi) ? cv == INT32_MIN : IsNearestStep(v, lo, hi, cv);
+        if (!exact && ++wrong <= 5) ADD_FAILURE() << "ControllerValue(" << v << ", " << lo << ", " << hi << ") = " << cv;
+    }
+    EXPECT_EQ(wrong, 0) << "of " << inputs.size();
 }
 
 TEST_F(ParameterTest, AControllerValueComesBackThroughTheFullScaleAsItsPositionOrTheOneBelow) {
