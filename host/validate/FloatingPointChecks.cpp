@@ -130,13 +130,7 @@ public:
 private:
     TParamOutcome Request(int32_t value, int32_t flags) {
         shown_.SetState({kBarStart, kBarStart});
-        TParamOutcome got;
-        got.result = plug_.HandleParam(0, value, flags);
-        got.calls = plug_.Calls();
-        plug_.Host().ClearCalls();
-        got.state = shown_.Observe();
-        plug_.Host().ClearCalls();
-        return got;
+        return shown_.Outcome(plug_.HandleParam(0, value, flags));
     }
 
     void Compare(TCheckReport& report, const TFloatState& host, const TFloatState& platform, int32_t value,
@@ -146,15 +140,11 @@ private:
         underWay = {&report, request};
         shown_.SetState({kBarStart, kBarStart});
         LoadFloatState(host);
-        TParamOutcome got;
-        got.result = plug_.HandleParam(0, value, flags);
+        const int32_t result = plug_.HandleParam(0, value, flags);
         const TFloatState after = ReadFloatState();
         LoadFloatState(platform);
         underWay.report = nullptr;
-        got.calls = plug_.Calls();
-        plug_.Host().ClearCalls();
-        got.state = shown_.Observe();
-        plug_.Host().ClearCalls();
+        const TParamOutcome got = shown_.Outcome(result);
         report.Same("every value sent is the one sent under the platform's default state",
                     OutcomeText(wanted) + " from " + request, OutcomeText(got) + " from " + request);
         report.Same("the host's floating-point state is as it left it", StateText(host) + " after " + request,

@@ -114,12 +114,7 @@ private:
                     CallsText(plug_.Calls()));
         plug_.Host().ClearCalls();
 
-        TParamOutcome got;
-        got.result = plug_.HandleParam(0, value, flags);
-        got.calls = plug_.Calls();
-        plug_.Host().ClearCalls();
-        got.state = shown_.Observe();
-        plug_.Host().ClearCalls();
+        const TParamOutcome got = shown_.Outcome(plug_.HandleParam(0, value, flags));
         const TParamOutcome expected = spelled ? *spelled : ExpectedHandleParam(before, kTag, value, flags);
         const std::string request = "HandleParam(0, " + std::to_string(value) + ", " + FlagsText(flags) +
                                     ") with stored " + std::to_string(before.stored) + " and the bar at " +

@@ -26,3 +26,13 @@ void TShownPlug::SetState(const TParamState& state) {
 }
 
 TParamState TShownPlug::Observe() { return {plug_.HandleParam(0, 0, PF_GetValue), BarPosition()}; }
+
+TParamOutcome TShownPlug::Outcome(int32_t result) {
+    TParamOutcome got;
+    got.result = result;
+    got.calls = plug_.Calls();
+    plug_.Host().ClearCalls();
+    got.state = Observe();
+    plug_.Host().ClearCalls();
+    return got;
+}

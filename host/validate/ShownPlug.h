@@ -21,6 +21,9 @@ public:
     // the calls so far.
     void SetState(const TParamState& state);
     TParamState Observe();
+    // What a request just made left: its answer as given, its host calls,
+    // then the stored value and the bar; the calls are forgotten.
+    TParamOutcome Outcome(int32_t result);
 
 private:
     TLoadedPlugModule module_;

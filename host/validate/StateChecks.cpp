@@ -78,13 +78,8 @@ private:
     static int32_t RandomPosition(TSeededRandom& random) { return random.Between(kBarMin, kBarMax); }
 
     TParamOutcome Restore(TMemoryStream& stream) {
-        TParamOutcome got;
         plug_.PersistState(&stream, false);
-        got.calls = plug_.Calls();
-        plug_.Host().ClearCalls();
-        got.state = shown_.Observe();
-        plug_.Host().ClearCalls();
-        return got;
+        return shown_.Outcome(0);
     }
 
     void CheckStreamKept(TCheckReport& report, const TMemoryStream& stream) {
