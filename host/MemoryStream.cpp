@@ -38,14 +38,13 @@ int TMemoryStream::WriteCalls() const { return int(transfers_.size()) - ReadCall
 HRESULT KESTRO_CALL TMemoryStream::Read(void* buffer, ULONG count, ULONG* read) {
     TTransfer& transfer =
         transfers_.emplace_back(TTransfer{TTransfer::Op::Read, count, read == nullptr, 0});
-    SetCount(read, 0);
-    if (FailReads) return kReadFault;
     size_t available = Bytes.size() - std::min(Position, Bytes.size());
     size_t n = std::min<size_t>({count, available, ReadLimit.value_or(count)});
     if (n > 0) std::memcpy(buffer, Bytes.data() + Position, n);
     Position += n;
     transfer.transferred = ULONG(n);
     SetCount(read, ULONG(n));
+    if (FailReads) return kReadFault;
     return n == count ? kOk : kShort;
 }
 

@@ -25,7 +25,9 @@ public:
 
     // A short stream: each Read delivers at most this many bytes.
     std::optional<ULONG> ReadLimit;
-    // Failing calls return an error and transfer nothing.
+    // Failing calls return an error. A failing Read still delivers what it
+    // got and says how much, as a stream that faults partway does; a
+    // failing Write stores nothing.
     bool FailReads = false;
     bool FailWrites = false;
 

@@ -59,8 +59,12 @@ int32_t TTestPlug::DoHostCommand(int32_t Command, int32_t, int32_t Value) {
     return 0;
 }
 
-// A parent that is no window, or that the system refuses, leaves the editor
-// hidden without one.
+// Out of the host's window first, then hidden: hiding a window that lies
+// inside a window of another thread waits until that thread serves its
+// messages, while leaving destroys the window at once, and the editor's
+// next window is made hidden, so it never shows on its own. A parent that
+// is no window, or that the system refuses, leaves the editor hidden
+// without one.
 void TTestPlug::ShowEditor(TWindowHandle parent) {
     TForm& form = *EditorForm;
     form.OnHandleLost = TNotifyEvent::Bind<&TTestPlug::EditorWindowLost>(this);

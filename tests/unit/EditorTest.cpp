@@ -129,6 +129,25 @@ TEST_F(EditorTest, EveryBarChangeReachesThePluginAndTheHostInOrder) {
     EXPECT_EQ(plug_->ParamValues[0], 32768);
 }
 
+// A host may move the bar inside the move's controller value or hint (its
+// own automation answering): the notice tells where the bar is then.
+TEST_F(EditorTest, TheNoticeCarriesTheBarWhereTheHostLeftIt) {
+    for (THostCall::Kind inside : {THostCall::Kind::NotifyControllerValue, THostCall::Kind::ShowHintText}) {
+        editor_->ControllerBar->SetPosition(500);
+        host_.ClearCalls();
+        bool moved = false;
+        host_.OnCall = [&](const THostCall& call) {
+            if (moved || call.kind != inside) return;
+            moved = true;
+            plug_->HandleParam(0, 40000, PF_SetControl);
+        };
+        editor_->ControllerBar->SetPosition(32768);
+        host_.OnCall = nullptr;
+        EXPECT_CALLS(host_, ControllerOut(21, 32786), HintOut(21, "50%"), ChangedOut(21, 40000))
+            << HostCallKindName(inside);
+    }
+}
+
 TEST_F(EditorTest, ProgramMovesAreClampedAndReportOnlyRealChanges) {
     TTrackBar& bar = *editor_->ControllerBar;
     bar.SetPosition(500);
@@ -190,6 +209,28 @@ TEST_F(EditorTest, ReleasingOnAMoverSelectsThatShapeAlone) {
     EXPECT_TRUE(editor_->ImgRmpOn->Visible());
     EXPECT_EQ(VisibleImages(), (Names{"ImgTriOff", "ImgRmpOff", "ImgSqrOff", "ImgRmpMover", "ImgRmpOn",
                                       "ImgStart", "Image2"}));
+}
+
+// Each shape after each shape, itself included: only the last one chosen
+// shows its On picture.
+TEST_F(EditorTest, SelectingAShapeAfterAnyShapeLeavesItAloneSelected) {
+    const std::pair<oracle::TShape, const char*> chosen[] = {
+        {oracle::TShape::Square, "ImgSqrOn"}, {oracle::TShape::Ramp, "ImgRmpOn"}, {oracle::TShape::Triangle, "ImgTriOn"}};
+    for (const auto& [first, firstOn] : chosen) {
+        for (const auto& [then, thenOn] : chosen) {
+            TSynthEditorForm& editor = *Make(host_, 22)->Editor();
+            for (oracle::TShape shape : {first, then}) {
+                const TPoint at = oracle::As<TPoint>(oracle::ShapeSpot(shape));
+                editor.MouseMoveAt(0, at.X, at.Y);
+                editor.MouseDownAt(TMouseButton::mbLeft, ssLeft, at.X, at.Y);
+                editor.MouseUpAt(TMouseButton::mbLeft, 0, at.X, at.Y);
+            }
+            Names on;
+            for (TImage* image : {editor.ImgSqrOn, editor.ImgRmpOn, editor.ImgTriOn})
+                if (image->Visible()) on.push_back(image->Name);
+            EXPECT_EQ(on, Names{thenOn}) << firstOn << " then " << thenOn;
+        }
+    }
 }
 
 TEST_F(EditorTest, StartShowsStopAndStopLeavesTheHoverLookUntilTheBareForm) {

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "PlugFixture.h"
+#include "WorkedNumbers.h"
 #include "host/MemoryStream.h"
 #include "oracle/EditorLayout.h"
 #include "oracle/ExpectedCalls.h"
@@ -138,48 +139,36 @@ protected:
     TSynthEditorForm* editor_ = nullptr;
 };
 
-struct TCycleCase {
-    TShape shape;
-    int32_t speed;
-    int ticksPerCycle;  // as worked out by hand
-};
-
-std::ostream& operator<<(std::ostream& os, const TCycleCase& c) {
-    return os << oracle::ShapeName(c.shape) << " at " << c.speed;
-}
-
-class CycleTest : public GeneratorTest, public ::testing::WithParamInterface<TCycleCase> {};
+class CycleTest : public GeneratorTest, public ::testing::WithParamInterface<worked::TCycle> {};
 
 // After one whole cycle the oscillator is back where it began (bar, timers,
 // the square's sums), so every later cycle is the same.
 TEST_P(CycleTest, OneCycleMatchesTheShapeTickForTickAndEndsWhereItBegan) {
-    const TCycleCase& c = GetParam();
+    const worked::TCycle& c = GetParam();
     const Stream expected = CycleOf(c.shape, c.speed);
-    ASSERT_EQ(static_cast<int>(expected.size()), c.ticksPerCycle) << "the expected cycle itself";
+    ASSERT_EQ(static_cast<int64_t>(expected.size()), c.ticks) << "the expected cycle itself";
     editor_->ControllerBar->SetPosition(CycleStart(c.shape));
     host_.ClearCalls();
     StartShape(c.shape, c.speed);
     const std::vector<TTimer*> started = EnabledTimers();
-    ExpectStream(Run(c.ticksPerCycle), expected);
+    ExpectStream(Run(static_cast<int>(c.ticks)), expected);
     EXPECT_EQ(Bar(), CycleStart(c.shape));
     EXPECT_EQ(EnabledTimers(), started);
     EXPECT_EQ(editor_->SquareStepAcc, 0);
     EXPECT_EQ(editor_->SquareCycleAcc, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    WorkedNumbers, CycleTest,
-    ::testing::Values(TCycleCase{TShape::Ramp, 1, 65500}, TCycleCase{TShape::Ramp, 100, 655},
-                      TCycleCase{TShape::Ramp, 3000, 22}, TCycleCase{TShape::Ramp, 13100, 5},
-                      TCycleCase{TShape::Triangle, 1, 131002}, TCycleCase{TShape::Triangle, 100, 1312},
-                      TCycleCase{TShape::Triangle, 3000, 46}, TCycleCase{TShape::Triangle, 13100, 12},
-                      // At speed 1 the square's cycle is 171,610,000 ticks: too long to run.
-                      TCycleCase{TShape::Square, 100, 17161}, TCycleCase{TShape::Square, 3000, 25},
-                      TCycleCase{TShape::Square, 6550, 4},  // n = 2: half the cycle at the bottom
-                      TCycleCase{TShape::Square, 13100, 1}),
-    [](const auto& info) {
-        return std::string(oracle::ShapeName(info.param.shape)) + "_" + std::to_string(info.param.speed);
-    });
+// The square at speed 1 takes 171,610,000 ticks a cycle: too long to run.
+std::vector<worked::TCycle> RunnableCycles() {
+    std::vector<worked::TCycle> cycles;
+    for (const worked::TCycle& c : worked::kCycles)
+        if (c.ticks > 0 && c.ticks <= 200000) cycles.push_back(c);
+    return cycles;
+}
+
+INSTANTIATE_TEST_SUITE_P(WorkedNumbers, CycleTest, ::testing::ValuesIn(RunnableCycles()), [](const auto& info) {
+    return std::string(oracle::ShapeName(info.param.shape)) + "_" + std::to_string(info.param.speed);
+});
 
 TEST_F(GeneratorTest, SquareRestsAtTheBottomForOneNthOfItsCycle) {
     editor_->ControllerBar->SetPosition(0);

@@ -55,7 +55,7 @@ TEST(MemoryStreamTest, ShortAndFailingReads) {
         {"stream ends early", {1, 2}, std::nullopt, false, 2, false},
         {"empty stream", {}, std::nullopt, false, 0, false},
         {"short read", {1, 2, 3, 4}, 3, false, 3, false},
-        {"failing read", {1, 2, 3, 4}, std::nullopt, true, 0, false},
+        {"failing read", {1, 2, 3, 4}, std::nullopt, true, 4, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -2,6 +2,8 @@
 // worked out by hand from the plugin's interface.
 #include <gtest/gtest.h>
 
+#include "WorkedNumbers.h"
+
 #include "oracle/EditorLayout.h"
 #include "oracle/ExpectedCalls.h"
 #include "oracle/Generator.h"
@@ -19,21 +21,8 @@ Stream Ticks(TGenerator& generator, int64_t ticks) {
     return stream;
 }
 
-struct TCycleCase {
-    TShape shape;
-    int32_t speed;
-    int64_t ticks;
-};
-
 TEST(OracleGenerator, CyclesLastTheWorkedNumbersAndEndWhereTheyBegan) {
-    const TCycleCase cases[] = {
-        {TShape::Ramp, 1, 65500},        {TShape::Ramp, 100, 655},         {TShape::Ramp, 3000, 22},
-        {TShape::Ramp, 13100, 5},        {TShape::Triangle, 1, 131002},    {TShape::Triangle, 100, 1312},
-        {TShape::Triangle, 3000, 46},    {TShape::Triangle, 13100, 12},    {TShape::Square, 1, 171610000},
-        {TShape::Square, 100, 17161},    {TShape::Square, 3000, 25},       {TShape::Square, 6550, 4},
-        {TShape::Square, 13100, 1},      {TShape::Ramp, 0, 0},             {TShape::Square, 0, 0},
-    };
-    for (const TCycleCase& c : cases) {
+    for (const worked::TCycle& c : worked::kCycles) {
         SCOPED_TRACE(std::string(oracle::ShapeName(c.shape)) + " at " + std::to_string(c.speed));
         EXPECT_EQ(oracle::TicksPerCycle(c.shape, c.speed), c.ticks);
         if (c.ticks == 0 || c.ticks > 200000) continue;
@@ -109,30 +98,13 @@ TEST(OracleParameter, ScalesGiveTheWorkedNumbers) {
 
 TEST(OracleParameter, HandleParamFollowsTheFlagRules) {
     constexpr int32_t kTag = 3;
-    const oracle::TParamState fresh;
-    using oracle::ControllerValueCall, oracle::HintCall;
-    const struct {
-        const char* what;
-        oracle::TParamState before;
-        int32_t value, flags, result, stored, bar;
-        std::vector<THostCall> calls;
-    } cases[] = {
-        {"full scale to the top", fresh, 65536, PF_FromFullRange | PF_SetValue | PF_SetControl, 65500, 65500, 65500,
-         {ControllerValueCall(kTag, 65500)}},
-        {"out of range, stored and sent unclamped", fresh, 70000, PF_SetValue | PF_SetControl | PF_ShowHint, 70000,
-         70000, 65500, {ControllerValueCall(kTag, 70000), HintCall(kTag, "106%")}},
-        {"a read moves the bar to the stored value", {777, 500}, 9999, PF_GetValue | PF_SetControl, 777, 777, 777, {}},
-        {"a set overrules a read", fresh, 32768, PF_SetValue | PF_GetValue, 32768, 32768, 500,
-         {ControllerValueCall(kTag, 32768)}},
-        {"no controller value", fresh, 4321, PF_SetValue | PF_NoControllerOut, 4321, 4321, 500, {}},
-        {"no flags", fresh, 31337, 0, 31337, 500, 500, {}},
-    };
-    for (const auto& c : cases) {
-        const oracle::TParamOutcome out = oracle::ExpectedHandleParam(c.before, kTag, c.value, c.flags);
+    for (const worked::TRequest& c : worked::kRequests) {
+        const oracle::TParamOutcome out =
+            oracle::ExpectedHandleParam({c.storedBefore, c.barBefore}, kTag, c.value, c.flags);
         EXPECT_EQ(out.result, c.result) << c.what;
         EXPECT_EQ(out.state.stored, c.stored) << c.what;
         EXPECT_EQ(out.state.bar, c.bar) << c.what;
-        EXPECT_EQ(out.calls, c.calls) << c.what;
+        EXPECT_EQ(out.calls, worked::Tagged(kTag, c.sent)) << c.what;
     }
     EXPECT_EQ(oracle::ControllerValueCall(kTag, 65500).value, 65535);
 }

@@ -5,6 +5,7 @@
 #include <random>
 
 #include "PlugFixture.h"
+#include "WorkedNumbers.h"
 #include "host/MemoryStream.h"
 #include "sdk/Extra.h"
 
@@ -14,50 +15,26 @@ using ParameterTest = PlugTest;
 
 constexpr int32_t kTag = 11;
 
-struct FlagCase {
-    const char* what;
-    int32_t value, flags;
-    int32_t result, stored, barPosition;
-    std::vector<THostCall> calls;
-};
-
-class HandleParamTest : public PlugTest, public ::testing::WithParamInterface<FlagCase> {};
+class HandleParamTest : public PlugTest, public ::testing::WithParamInterface<worked::TRequest> {};
 
 TEST_P(HandleParamTest, DoesWhatItsFlagsSay) {
-    const FlagCase& c = GetParam();
+    const worked::TRequest& c = GetParam();
     TTestPlug* plug = Make(host_, kTag);
-    plug->ParamValues[0] = 1000;  // stored, while the bar stands at 500
+    plug->HandleParam(0, c.barBefore, PF_SetControl);
+    plug->ParamValues[0] = c.storedBefore;
     host_.ClearCalls();
     EXPECT_EQ(plug->HandleParam(0, c.value, c.flags), c.result) << c.what;
     EXPECT_EQ(plug->ParamValues[0], c.stored) << c.what;
-    EXPECT_EQ(plug->Editor()->ControllerBar->Position(), c.barPosition) << c.what;
-    EXPECT_EQ(Transcript(host_.Calls()), Transcript(c.calls)) << c.what;
+    EXPECT_EQ(plug->Editor()->ControllerBar->Position(), c.bar) << c.what;
+    EXPECT_EQ(Transcript(host_.Calls()), Transcript(worked::Tagged(kTag, c.sent))) << c.what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Flags, HandleParamTest,
-    ::testing::Values(
-        FlagCase{"full scale top", 65536, PF_FromFullRange | PF_SetValue | PF_SetControl, 65500, 65500, 65500,
-                 {ControllerOut(kTag, 65535)}},
-        FlagCase{"full scale zero", 0, PF_FromFullRange | PF_SetValue, 0, 0, 500, {ControllerOut(kTag, 0)}},
-        FlagCase{"hint at the top", 65500, PF_ShowHint, 65500, 1000, 500, {HintOut(kTag, "99%")}},
-        FlagCase{"hint at zero", 0, PF_ShowHint, 0, 1000, 500, {HintOut(kTag, "0%")}},
-        FlagCase{"set overrules get", 777, PF_SetValue | PF_GetValue, 777, 777, 500, {ControllerOut(kTag, 777)}},
-        FlagCase{"get and move", 5, PF_GetValue | PF_SetControl, 1000, 1000, 1000, {}},
-        FlagCase{"store only", 4321, PF_SetValue | PF_NoControllerOut, 4321, 4321, 500, {}},
-        FlagCase{"no flags", 1234, 0, 1234, 1000, 500, {}},
-        FlagCase{"unknown bits", 1234, 0x7FFF0000 | 0x100, 1234, 1000, 500, {}},
-        FlagCase{"beyond the range", 70000, PF_SetValue | PF_SetControl | PF_ShowHint, 70000, 70000, 65500,
-                 {ControllerOut(kTag, 70037), HintOut(kTag, "106%")}},
-        FlagCase{"below the range", -10, PF_SetValue | PF_SetControl, -10, -10, 0, {ControllerOut(kTag, -10)}},
-        FlagCase{"extreme value", INT32_MIN, PF_SetValue, INT32_MIN, INT32_MIN, 500,
-                 {ControllerOut(kTag, INT32_MIN)}}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Flags, HandleParamTest, ::testing::ValuesIn(worked::kRequests), [](const auto& info) {
+    std::string name = info.param.what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+});
 
 TEST_F(ParameterTest, ControllerValuesRoundToTheNearestStep) {
     const struct {
@@ -198,6 +175,7 @@ TEST_F(ParameterTest, AShortOrFailedReadKeepsTheStoredValueAndStillReappliesIt) 
         EXPECT_EQ(plug->ParamValues[0], 32750);
         EXPECT_CALLS(host_, ControllerOut(kTag, 32767));
     }
+    EXPECT_EQ(failing.Transfers().at(0).transferred, 4u) << "the failing read said it delivered the whole block";
 }
 
 TEST_F(ParameterTest, ShowEditorParentsShowsHidesAndReportsTheWindow) {

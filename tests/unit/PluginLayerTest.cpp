@@ -344,6 +344,19 @@ TEST_F(PluginLayerTest, ADebugBuildReportsAnEditorsCallFromAnotherThread) {
     EXPECT_EQ(headless::TakeDebugOutput(), std::vector<std::string>{}) << "on the editor's own thread";
 }
 
+using PluginLayerDeathTest = PlugTest;
+
+// They have no body: a call cannot be answered, as its arguments are
+// unknown, so it ends the process rather than return into a broken stack.
+TEST_F(PluginLayerDeathTest, EntriesWithoutABodyEndTheProcess) {
+    TTestPlug* plug = Make(host_, 3);
+    auto* const* table = *reinterpret_cast<void* const* const*>(plug);
+    for (int entry = 8; entry < kTableEntries; ++entry) {
+        const auto call = reinterpret_cast<void(KESTRO_CALL*)(TKestroPlug*)>(table[entry]);
+        EXPECT_DEATH(call(plug), "") << "entry " << entry;
+    }
+}
+
 TEST_F(PluginLayerTest, HostEventAnswersZeroAndChangesNothing) {
     TTestPlug* plug = Make(host_, 3);
     host_.ClearCalls();

@@ -122,6 +122,4 @@ std::unique_ptr<TWakeTimer> MakeResolutionWakeTimer(TWakeTimerFired fired, void*
 
 void LoadTimerResolution() { TimerCalls(); }
 
-int TimerResolutionRequests() { return requests.held; }
-
 }  // namespace win32

@@ -34,7 +34,4 @@ void LoadTimerResolution();
 // loader lock), and made ready there rather than in a start click.
 TWakeTimerMaker ChosenWakeTimer();
 
-// Timer resolution requests the process's wake timers hold now.
-int TimerResolutionRequests();
-
 }  // namespace win32

@@ -64,6 +64,34 @@ TEST_F(EditorWindow, ShowHideAndMoveBetweenHostWindows) {
     EXPECT_TRUE(HiddenWithoutParent(Editor()));
 }
 
+// Windows of this thread shown without a parent: the editor on its own
+// on the screen.
+struct TShownAlone {
+    static inline int count = 0;
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam) {
+        const auto& message = *reinterpret_cast<const CWPRETSTRUCT*>(lParam);
+        if (code == HC_ACTION && message.message == WM_WINDOWPOSCHANGED && GetParent(message.hwnd) == nullptr &&
+            (reinterpret_cast<const WINDOWPOS*>(message.lParam)->flags & SWP_SHOWWINDOW))
+            ++count;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+};
+
+// The editor leaves the host's window before it is hidden (a hide inside
+// another thread's window would wait for that thread), and never shows on
+// its own on the way.
+TEST_F(EditorWindow, LeavingTheHostWindowNeverShowsTheEditorOnItsOwn) {
+    ShowEditorIn(host_);
+    TShownAlone::count = 0;
+    HHOOK hook = SetWindowsHookExA(WH_CALLWNDPROCRET, &TShownAlone::Hook, nullptr, GetCurrentThreadId());
+    ASSERT_NE(hook, nullptr);
+    plug_->HostCommand(CMD_ShowEditor, 0, 0);
+    DeliverQueued();
+    UnhookWindowsHookEx(hook);
+    EXPECT_EQ(TShownAlone::count, 0);
+    EXPECT_TRUE(HiddenWithoutParent(Editor()));
+}
+
 TEST_F(EditorWindow, OtherCommandsLeaveTheWindowAlone) {
     ShowEditorIn(host_);
     const HWND shown = Editor();

@@ -2,7 +2,11 @@
 // timers on it. Rates and lateness are printed, never asserted: only that
 // wakes come on time or later, once, that none come when none are asked
 // for, and that a timer resolution asked for is given back.
+#include <mmsystem.h>
+
+#include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -101,27 +105,90 @@ TEST_P(TickWaker, NothingThrownInAWakeReachesTheSystem) {
     EXPECT_GT(thrower.wakes, 1);
 }
 
+// The process's timer resolution requests as the system takes them: the
+// multimedia library's two calls patched to count, whoever calls them and
+// however they were found. They answer as the system does and change nothing.
+class TResolutionCalls {
+public:
+    TResolutionCalls() {
+        HMODULE winmm = LoadLibraryW(L"winmm.dll");
+        Patch(begin_, winmm, "timeBeginPeriod", &Begin);
+        Patch(end_, winmm, "timeEndPeriod", &End);
+        held = 0;
+        unmatched = 0;
+    }
+    ~TResolutionCalls() {
+        for (TPatch* patch : {&begin_, &end_}) Write(patch->at, patch->saved);
+    }
+    TResolutionCalls(const TResolutionCalls&) = delete;
+    TResolutionCalls& operator=(const TResolutionCalls&) = delete;
+
+    // Periods asked for and not yet given back; ends of a period never asked for.
+    static int Held() { return held; }
+    static int Unmatched() { return unmatched; }
+
+private:
+    struct TPatch {
+        uint8_t* at = nullptr;
+        uint8_t saved[5] = {};
+    };
+    static inline std::atomic<int> held{0}, unmatched{0};
+    static inline std::atomic<UINT> period{0};
+
+    static MMRESULT WINAPI Begin(UINT asked) {
+        period = asked;
+        ++held;
+        return TIMERR_NOERROR;
+    }
+    static MMRESULT WINAPI End(UINT given) {
+        if (given != period || held == 0) ++unmatched;
+        --held;
+        return TIMERR_NOERROR;
+    }
+    static void Write(uint8_t* at, const uint8_t (&bytes)[5]) {
+        DWORD was = 0;
+        VirtualProtect(at, sizeof bytes, PAGE_EXECUTE_READWRITE, &was);
+        std::memcpy(at, bytes, sizeof bytes);
+        VirtualProtect(at, sizeof bytes, was, &was);
+        FlushInstructionCache(GetCurrentProcess(), at, sizeof bytes);
+    }
+    // A jump to the counter over the call's first five bytes.
+    static void Patch(TPatch& patch, HMODULE library, const char* name, MMRESULT(WINAPI* counter)(UINT)) {
+        patch.at = reinterpret_cast<uint8_t*>(GetProcAddress(library, name));
+        ASSERT_NE(patch.at, nullptr) << name;
+        std::memcpy(patch.saved, patch.at, sizeof patch.saved);
+        uint8_t jump[5] = {0xE9};
+        const int32_t distance = int32_t(reinterpret_cast<uintptr_t>(counter) - reinterpret_cast<uintptr_t>(patch.at + 5));
+        std::memcpy(jump + 1, &distance, sizeof distance);
+        Write(patch.at, jump);
+    }
+
+    TPatch begin_, end_;
+};
+
 // Only the pool timer asks for a timer resolution: from its first due time
 // until it is disarmed or the waker goes, whatever came between.
 TEST_P(TickWaker, ATimerResolutionIsHeldOnlyWhileArmed) {
     const bool asks = GetParam().make == &win32::MakeResolutionWakeTimer;
+    const TResolutionCalls system;
     TWakeCount count{0, GetCurrentThreadId(), false, 0};
     auto waker = MakeWaker(&CountWake, &count);
-    EXPECT_EQ(win32::TimerResolutionRequests(), 0) << "made, not armed";
+    EXPECT_EQ(TResolutionCalls::Held(), 0) << "made, not armed";
     for (int round = 0; round < 2; ++round) {
         waker->WakeAt(platform::NowMicros() + 50000);
         waker->WakeAt(platform::NowMicros() + 5000);
-        EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "armed, the wake moved";
+        EXPECT_EQ(TResolutionCalls::Held(), asks ? 1 : 0) << "armed, the wake moved";
         DeliverFor(100);
         EXPECT_EQ(count.wakes, round + 1);
-        EXPECT_EQ(win32::TimerResolutionRequests(), asks ? 1 : 0) << "woken, still armed";
+        EXPECT_EQ(TResolutionCalls::Held(), asks ? 1 : 0) << "woken, still armed";
         waker->Disarm();
-        EXPECT_EQ(win32::TimerResolutionRequests(), 0) << "disarmed";
+        EXPECT_EQ(TResolutionCalls::Held(), 0) << "disarmed";
     }
     waker->Disarm();
     waker->WakeAt(platform::NowMicros() + 100000);
     waker.reset();
-    EXPECT_EQ(win32::TimerResolutionRequests(), 0) << "gone while armed";
+    EXPECT_EQ(TResolutionCalls::Held(), 0) << "gone while armed";
+    EXPECT_EQ(TResolutionCalls::Unmatched(), 0) << "each end gives back a period asked for";
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, TickWaker,
