@@ -21,11 +21,6 @@ void TTrackBar::SetRange(int min, int max) {
     if (position_ != before) Changed();
 }
 
-void TTrackBar::MovedWithWindow() {
-    SyncPeer();
-    Changed();
-}
-
 void TTrackBar::UserMoved(int position) {
     position_ = position;
     Changed();

@@ -19,7 +19,7 @@ public:
         position = std::max(min_, std::min(position, max_));
         if (position == position_) return;
         position_ = position;
-        if (HandleAllocated()) return MovedWithWindow();
+        if (HandleAllocated()) SyncPeer();
         Changed();
     }
     // The native control reports a user move: taken as is, OnChange always fires.
@@ -35,7 +35,6 @@ private:
     void Changed() {
         if (!Loading() && OnChange) OnChange(this);
     }
-    void MovedWithWindow();
     int min_ = 0, max_ = 10, position_ = 0;
 };
 
