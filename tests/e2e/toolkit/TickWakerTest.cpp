@@ -118,7 +118,8 @@ public:
         unmatched = 0;
     }
     ~TResolutionCalls() {
-        for (TPatch* patch : {&begin_, &end_}) Write(patch->at, patch->saved);
+        for (TPatch* patch : {&begin_, &end_})
+            if (patch->at != nullptr) Write(patch->at, patch->saved);
     }
     TResolutionCalls(const TResolutionCalls&) = delete;
     TResolutionCalls& operator=(const TResolutionCalls&) = delete;
