@@ -64,7 +64,9 @@ const int32_t kValues[] = {0,      1,         500,        32750,     32768,     
 const int32_t kFlags[] = {PF_SetValue | PF_ShowHint, PF_FromFullRange | PF_SetValue | PF_ShowHint,
                           PF_SetValue | PF_SetControl | PF_ShowHint};
 
-// The request under way, for the report of a trap.
+// The request under way, for the report of a trap. No guard: the group's
+// thread writes it between requests, and a trap on any thread reads it and
+// ends the process; one on another thread may find it being written.
 struct TUnderWay {
     TCheckReport* report = nullptr;
     std::string request;
