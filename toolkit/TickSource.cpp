@@ -104,7 +104,10 @@ void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
     const bool hasGrid = grid != entries_.end();
     const int64_t due = tick_policy::JoinedDue(startedAt, interval, hasGrid, hasGrid ? grid->due : 0);
     entries_.push_back({timer, InstanceOf(timer), interval, due, false});
-    if (depth_ > 0) return;  // the delivery arms at its end
+    if (depth_ > 0) {
+        moved_ = true;  // the delivery arms at its end
+        return;
+    }
     try {
         Rearm();
     } catch (...) {
@@ -124,7 +127,7 @@ void TTickSource::Remove(TTimer* timer) {
     if (!found) return;
     // Inside a delivery the entries stay where they are until it ends.
     if (depth_ > 0) {
-        removedInside_ = true;
+        removedInside_ = moved_ = true;
         return;
     }
     Compact();
@@ -142,12 +145,8 @@ void TTickSource::Compact() {
     removedInside_ = false;
 }
 
-// Whether a wake passes the entry over: removed, or of an instance whose
-// tick runs further out, which it then waits for.
-bool TTickSource::Waiting(const Entry& e) const {
-    if (e.timer == nullptr) return true;
-    if (ticking_.empty()) return false;
-    return std::find(ticking_.begin(), ticking_.end(), e.instance) != ticking_.end();
+bool TTickSource::Ticking(const void* instance) const {
+    return std::find(ticking_.begin(), ticking_.end(), instance) != ticking_.end();
 }
 
 bool TTickSource::PassOver(Entry& e) {
@@ -180,17 +179,21 @@ void TTickSource::DeliverDue() {
     const TDelivering delivery;  // first made, last ended: the source may end with it
     const int64_t now = platform::NowMicros();
     ++depth_;
-    auto settle = [this] {
-        if (--depth_ == 0 && removedInside_) Compact();
-        Rearm();
+    // The wake asked for at the start stands unless the ticks changed the
+    // timers; a delivery inside a tick's loop leaves the outer one to look.
+    auto settle = [this](bool failed) {
+        const bool nested = --depth_ > 0;
+        if (!nested && removedInside_) Compact();
+        if (moved_ || failed) Rearm();
+        moved_ = nested;
     };
     try {
         for (int64_t point = CatchUp(now); point <= now;) point = Pass(point);
     } catch (...) {
-        settle();
+        settle(true);
         throw;
     }
-    settle();
+    settle(false);
 }
 
 // Drops what the wake no longer catches up, and asks for the next wake
@@ -241,13 +244,14 @@ void TTickSource::Tick(Entry& e) {
 // Once no tick of the instance runs, its timers that waited go on from
 // their grid.
 void TTickSource::Resume(const void* instance) {
-    if (!pausedAny_ || std::find(ticking_.begin(), ticking_.end(), instance) != ticking_.end()) return;
+    if (!pausedAny_ || Ticking(instance)) return;
     const int64_t now = platform::NowMicros();
     pausedAny_ = false;
     for (Entry& e : entries_) {
         if (e.paused && e.instance == instance) {
             e.paused = false;
             if (e.timer != nullptr) e.due = tick_policy::ResumedDue(e.due, e.interval, now);
+            moved_ = true;
         }
         pausedAny_ = pausedAny_ || e.paused;
     }

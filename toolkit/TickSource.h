@@ -43,7 +43,12 @@ private:
         int64_t due;
         bool paused;  // passed over inside a tick of its instance
     };
-    bool Waiting(const Entry& e) const;
+    // Whether a wake passes the entry over: removed, or of an instance whose
+    // tick runs further out, which it then waits for.
+    bool Waiting(const Entry& e) const {
+        return e.timer == nullptr || (!ticking_.empty() && Ticking(e.instance));
+    }
+    bool Ticking(const void* instance) const;
     bool PassOver(Entry& e);
     int64_t CatchUp(int64_t now);
     int64_t Pass(int64_t point);
@@ -60,6 +65,7 @@ private:
     int64_t armedDue_ = 0;
     int depth_ = 0;  // deliveries under way, nested inside a tick's loop
     bool removedInside_ = false;  // entries to compact once the deliveries end
+    bool moved_ = false;  // timers changed inside a delivery, which re-arms at its end
     std::vector<const void*> ticking_;  // instances whose tick runs, innermost last
     bool pausedAny_ = false;  // an entry waits for its instance's tick to end
     std::optional<int64_t> tickDue_;  // of the tick whose handler runs
