@@ -12,6 +12,7 @@ const std::vector<TCheckGroupEntry>& CheckGroups() {
         {"instances", "instances made and ended in any order, hints through live ones", MakeInstanceOrderChecks},
         {"ending", "instances ended by the host from inside the module's calls to it", MakeEndingChecks},
         {"threads", "instances ended or made on a worker thread, the editor on this one", MakeThreadChecks},
+        {"loops", "modal boxes, dialogs and message pumps the host runs inside the module's calls", MakeLoopChecks},
         {"loadunload", "the module loaded and unloaded again and again", MakeLoadUnloadChecks},
     };
     return groups;
