@@ -170,7 +170,8 @@ private:
         looping.Host().OnCall = [&](const THostCall& call) {
             TStream& own = streams[0];
             own.Take(call);
-            if (loopTo != 0 || call.kind != Kind::NotifyControllerValue) return;
+            // Once: the bar's own repeat may report again inside the loop.
+            if (loopFrom != 0 || call.kind != Kind::NotifyControllerValue) return;
             const bool now = inside.inside == TInside::OwnTick
                                  ? own.values.size() == kTicksBeforeLoop
                                  : clicked && own.values.size() > 1 && call.value != own.values[own.values.size() - 2] + 1;
