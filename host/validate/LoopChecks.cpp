@@ -36,10 +36,12 @@ constexpr int kAfterMs = 60;
 constexpr int kWaitMs = 400;  // for the call the host loops in
 constexpr int kTicksBeforeLoop = 20;
 // A wake after the thread was busy catches up the ticks that fell due
-// meanwhile at once (Wine takes up to 10 ms to end a box); a loop that
-// stopped the ticks gives 50 at once, as far back as a wake catches up.
+// meanwhile at once: as many as the milliseconds until the first wake after
+// the loop (Wine may hold the thread for tens of them as a box goes), and
+// this many more. A loop that stopped the ticks gives 50 at once, as far
+// back as a wake catches up.
 constexpr double kBurstMs = 3;
-constexpr size_t kMostInBurst = 20;
+constexpr size_t kBurstSlack = 8;
 
 enum class TLoop { MessageBox, Dialog, Pump };
 enum class TInside { OwnTick, BarClick };
@@ -124,6 +126,10 @@ struct TStream {
         if (call.kind != Kind::NotifyControllerValue) return;
         at.push_back(NowMs());
         values.push_back(call.value);
+    }
+    double FirstFrom(double from) const {
+        const auto it = std::find_if(at.begin(), at.end(), [&](double t) { return t >= from; });
+        return it != at.end() ? *it : from + kAfterMs;
     }
     size_t Between(double from, double to) const {
         return size_t(std::count_if(at.begin(), at.end(), [&](double t) { return t >= from && t <= to; }));
@@ -212,11 +218,13 @@ private:
         if (ownTick)
             report.Same("no tick of an instance runs inside a loop the host runs in that instance's tick",
                         "0 ticks" + context, std::to_string(streams[0].Between(loopFrom + 0.001, loopTo)) + " ticks" + context);
+        const double firstWake = std::min(streams[0].FirstFrom(loopTo), streams[1].FirstFrom(loopTo));
+        const size_t mostAllowed = size_t(firstWake - loopTo) + kBurstSlack;
         for (int i = 0; i < 2; ++i) {
             const std::string whose = i == 0 ? " (the instance the host looped in)" : " (the other instance)";
             const size_t most = streams[i].MostAtOnce(loopTo, loopTo + kAfterMs);
-            report.Check("no burst of ticks when the host's loop ends", most <= kMostInBurst, [&] {
-                return std::make_pair("at most " + std::to_string(kMostInBurst) + " values within " +
+            report.Check("no burst of ticks when the host's loop ends", most <= mostAllowed, [&] {
+                return std::make_pair("at most " + std::to_string(mostAllowed) + " values within " +
                                           std::to_string(int(kBurstMs)) + " ms" + context + whose,
                                       std::to_string(most));
             });

@@ -13,6 +13,7 @@
 #include "toolkit/Guarded.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/Timer.h"
+#include "toolkit/win32/TickFrames.h"
 #include "toolkit/win32/Win32.h"
 
 namespace win32 {
@@ -48,9 +49,11 @@ public:
         armed_ = true;
     }
 
+    // No wake comes after this one: the bars show where the ticks left them.
     void Disarm() override {
         armed_ = false;
         if (timer_ != nullptr) timer_->Cancel();
+        RunFramePassNow();
     }
 
 private:
@@ -72,6 +75,7 @@ private:
         return Guarded("a tick source's wake", LRESULT{0}, [waker] {
             const TModuleEntry entry;
             waker->onWake_(waker->context_);
+            RunFramePass();
             return 0;
         });
     }
