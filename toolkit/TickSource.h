@@ -1,6 +1,7 @@
 // The one tick source of a thread: keeps every enabled timer's due time and
 // delivers the ticks that fell due, one at a time, on the thread. When it
-// ticks is toolkit/TickPolicy.h.
+// ticks is toolkit/TickPolicy.h. Its thread's alone: no other thread
+// reaches it, so it needs no guard.
 #pragma once
 
 #include <cstdint>
