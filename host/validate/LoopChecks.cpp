@@ -36,8 +36,8 @@ constexpr int kAfterMs = 60;
 constexpr int kWaitMs = 400;  // for the call the host loops in
 constexpr int kTicksBeforeLoop = 20;
 // A wake after the thread was busy catches up the ticks that fell due
-// meanwhile at once: as many as the milliseconds until the first wake after
-// the loop (Wine may hold the thread for tens of them as a box goes), and
+// meanwhile at once: as many as the milliseconds the thread gave no tick
+// after the loop (Wine may hold it for tens of them as a box goes), and
 // this many more. A loop that stopped the ticks gives 50 at once, as far
 // back as a wake catches up.
 constexpr double kBurstMs = 3;
@@ -127,10 +127,6 @@ struct TStream {
         at.push_back(NowMs());
         values.push_back(call.value);
     }
-    double FirstFrom(double from) const {
-        const auto it = std::find_if(at.begin(), at.end(), [&](double t) { return t >= from; });
-        return it != at.end() ? *it : from + kAfterMs;
-    }
     size_t Between(double from, double to) const {
         return size_t(std::count_if(at.begin(), at.end(), [&](double t) { return t >= from && t <= to; }));
     }
@@ -146,6 +142,22 @@ struct TStream {
         return most;
     }
 };
+
+// The longest time in milliseconds from one value of any stream to the
+// next (or from From to the first) up to To: how long the thread gave none.
+double LongestWait(const TStream (&streams)[2], double from, double to) {
+    std::vector<double> times;
+    for (const TStream& stream : streams)
+        for (double t : stream.at)
+            if (t > from && t <= to) times.push_back(t);
+    std::sort(times.begin(), times.end());
+    double longest = 0, last = from;
+    for (double t : times) {
+        longest = std::max(longest, t - last);
+        last = t;
+    }
+    return longest;
+}
 
 class TLoopChecks final : public TCheckGroup {
 public:
@@ -218,8 +230,7 @@ private:
         if (ownTick)
             report.Same("no tick of an instance runs inside a loop the host runs in that instance's tick",
                         "0 ticks" + context, std::to_string(streams[0].Between(loopFrom + 0.001, loopTo)) + " ticks" + context);
-        const double firstWake = std::min(streams[0].FirstFrom(loopTo), streams[1].FirstFrom(loopTo));
-        const size_t mostAllowed = size_t(firstWake - loopTo) + kBurstSlack;
+        const size_t mostAllowed = size_t(LongestWait(streams, loopTo, loopTo + kAfterMs)) + kBurstSlack;
         for (int i = 0; i < 2; ++i) {
             const std::string whose = i == 0 ? " (the instance the host looped in)" : " (the other instance)";
             const size_t most = streams[i].MostAtOnce(loopTo, loopTo + kAfterMs);
