@@ -32,11 +32,11 @@ public:
 
     static constexpr int64_t kCatchUpMicros = tick_policy::kCatchUpMicros;
 
-    TTickSource();
     TTickSource(const TTickSource&) = delete;
     TTickSource& operator=(const TTickSource&) = delete;
 
 private:
+    TTickSource();
     struct Entry {
         TTimer* timer;  // null once removed inside a delivery, until it ends
         const void* instance;  // the timers of one instance never tick inside each other
