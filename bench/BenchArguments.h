@@ -1,11 +1,13 @@
-// The windows benches' command line: [MODULE] [--seconds N] [--trace FILE].
+// The windows benches' command line: [MODULE] [--seconds N] [--speed S] [--trace FILE].
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 struct TBenchArguments {
     std::string module;  // the module of this build unless given
     double seconds;
+    int32_t speed;  // of the generators the bench starts: 1 unless given
     std::string trace;  // none unless given
 };
 

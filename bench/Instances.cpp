@@ -6,7 +6,7 @@
 // (by /proc, their ids given in KESTRO_WINESERVER_PID and KESTRO_XSERVER_PID).
 // Then an instance without its editor: create and destroy, and its heap.
 //
-//   instances [MODULE] [--seconds N]   (default: the module of this build, 2 s each)
+//   instances [MODULE] [--seconds N] [--speed S]   (default: the module of this build, 2 s each, speed 1)
 #include <windows.h>
 
 #include <commctrl.h>
@@ -153,12 +153,20 @@ TResult Named(std::string name, int count) {
     return result;
 }
 
+// A mark in a trace of the server's requests (bench/requests-per-wake): a
+// named event, whose name the trace shows.
+void MarkServerTrace(const std::string& text) {
+    CloseHandle(CreateEventA(nullptr, TRUE, FALSE, ("kestro-bench " + text).c_str()));
+}
+
 template <typename Seen>
 void Measure(TResult& result, const TCpuMeter& meter, double seconds, Seen&& seen) {
     const TCpu before = meter.Now();
+    MarkServerTrace("from " + result.name);
     result.from = platform::NowMicros();
     RunMessageLoop(seconds, [&](const MSG& m) { seen(m); });
     result.to = platform::NowMicros();
+    MarkServerTrace("to " + result.name + ", wakes " + std::to_string(result.wakes));
     result.seconds = (result.to - result.from) / 1e6;
     const TCpu after = meter.Now();
     result.cpuMs = {after.process - before.process, after.processProc - before.processProc,
@@ -264,7 +272,8 @@ struct TRunning {
     int64_t enabledAt = 0;
 };
 
-TResult RunInstances(const std::string& module, const TCpuMeter& meter, double seconds, int count, bool shown) {
+TResult RunInstances(const std::string& module, const TCpuMeter& meter, double seconds, int32_t speed, int count,
+                     bool shown) {
     TResult result = Named(std::to_string(count) + (shown ? " shown" : " hidden"), count);
     std::vector<TRunning> running(count);
     for (int i = 0; i < count; ++i) {
@@ -274,10 +283,11 @@ TResult RunInstances(const std::string& module, const TCpuMeter& meter, double s
             if (call.kind == THostCall::Kind::NotifyControllerValue) r.ticks.push_back(platform::NowMicros());
         }, Tiled(i));
     }
-    // The ramp at speed 1: one controller value a tick. Each instance's
+    // The ramp at speed 1 unless given: one controller value a tick (two in
+    // a wrap tick, every 655 ticks at speed 100). Each instance's
     // ticks fall due from the dispatch of its own start click.
     for (TRunning& r : running) {
-        r.session->StartRamp();
+        r.session->StartRamp(speed);
         r.enabledAt = platform::NowMicros();
         DeliverQueued();
     }
@@ -381,8 +391,8 @@ int main(int argc, char** argv) {
         results.push_back(RunBareWake(meter, arguments.seconds, 0));
         for (int count : kCounts) {
             results.push_back(RunBareWake(meter, arguments.seconds, count));
-            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, true));
-            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, false));
+            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, arguments.speed, count, true));
+            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, arguments.speed, count, false));
         }
         PrintTable(results, MeasureLoneInstance(arguments.module));
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "bench/PlugSession.h"
 
+#include "host/EditorDriver.h"
 #include "host/drive/ChildWindows.h"
 #include "host/drive/MessagePump.h"
 #include "host/drive/MouseInput.h"
@@ -58,7 +59,8 @@ void TPlugSession::HideEditor() {
     DeliverQueued();
 }
 
-void TPlugSession::StartRamp() {
+void TPlugSession::StartRamp(int32_t speed) {
+    if (speed != 1) TEditorDriver(Editor()).SetSpeed(speed);
     HoverPressAndRelease(Editor(), kRampButton);
     HoverAndPress(Editor(), kStartButton);
     PostRelease(Editor(), kStartButton);

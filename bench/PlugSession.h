@@ -35,9 +35,10 @@ public:
 
     HWND Editor() const { return plug_->Editor(); }
     // The ramp selected and the start button pressed, at the speed the editor
-    // starts with; the release is posted for the caller's loop to deliver:
-    // the generator starts when IsRelease sees it dispatched.
-    void StartRamp();
+    // starts with or at the given one, set on the speed bar as a user does;
+    // the release is posted for the caller's loop to deliver: the generator
+    // starts when IsRelease sees it dispatched.
+    void StartRamp(int32_t speed = 1);
     bool IsRelease(const MSG& message) const { return message.message == WM_LBUTTONUP && message.hwnd == Editor(); }
     void Stop();
     // The editor hidden, as a host hides it; the generator goes on.

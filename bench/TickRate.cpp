@@ -114,6 +114,17 @@ void WriteTrace(const TRun& run, const std::string& path) {
     std::fclose(file);
 }
 
+// The start: the first tick after the start click, and what its wake brought.
+double FirstLatenessMs(const TRun& run) {
+    return run.ticks.empty() ? 0 : (run.ticks.front() - run.enabledAt - kPeriodMicros) / 1e3;
+}
+
+int TicksInFirstWake(const TRun& run) {
+    if (run.ticks.empty() || run.wakes.empty()) return 0;
+    const int64_t next = run.wakes.size() > 1 ? run.wakes[1] : run.endAt;
+    return int(std::count_if(run.ticks.begin(), run.ticks.end(), [&](int64_t t) { return t < next; }));
+}
+
 TTickFigures Figures(const TRun& run) { return FiguresOf(run.ticks, run.enabledAt, run.endAt, kPeriodMicros); }
 
 void Row(const char* label, double plugin, double plain, const char* goal = "") {
@@ -136,6 +147,8 @@ void PrintTable(const TRun& pluginRun, const TRun& plainRun) {
     Row("ticks later than 1.5 ms (%)", 100 * plugin.lateShare, 100 * plain.lateShare, "<= 1");
     Row("wake-ups per second", pluginRun.wakes.size() / plugin.seconds, plainRun.wakes.size() / plain.seconds);
     Row("ticks per wake-up, most", pluginRun.mostPerWake, plainRun.mostPerWake);
+    Row("first tick lateness (ms)", FirstLatenessMs(pluginRun), FirstLatenessMs(plainRun), "<= 1.5");
+    Row("ticks in the first wake-up", TicksInFirstWake(pluginRun), TicksInFirstWake(plainRun), "1");
     Row("other messages per second", pluginRun.otherMessages / plugin.seconds,
         plainRun.otherMessages / plain.seconds);
     Row("thread busy dispatching (%)", pluginRun.busyMicros / (1e4 * plugin.seconds),

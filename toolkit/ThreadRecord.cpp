@@ -8,7 +8,7 @@ TThreadRecord& NewThreadRecord() {
 
 void TidyThisThread() {
     TThreadRecord* record = ThisThreadIfAny();
-    if (record == nullptr || record->ticks != nullptr || record->moduleDepth != 0 || !record->afterLeaving.empty())
+    if (record == nullptr || record->ticks != nullptr || record->frames != nullptr || record->moduleDepth != 0 || !record->afterLeaving.empty())
         return;
     delete record;
     platform::SetThreadSlot(nullptr);

@@ -9,6 +9,7 @@
 
 struct TThreadRecord {
     void* ticks = nullptr;  // the tick source's share
+    void* frames = nullptr;  // the platform's bars shown by the frame pass
     int moduleDepth = 0;    // ways into the module open on the thread
     std::vector<std::function<void()>> afterLeaving;
 };

@@ -1,20 +1,29 @@
 #include "toolkit/TickSource.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "toolkit/ThreadRecord.h"
 #include "toolkit/Timer.h"
 
 namespace {
 
+constexpr int64_t kNoTime = std::numeric_limits<int64_t>::max();
+
 // What the timers of a thread share, in the thread's record while the
-// thread has a timer or a source.
+// thread has a timer or a source. It owns the source, which lives while a
+// timer of the thread is bound or a delivery of its ticks runs (a tick may
+// end the last timer); EndWhenUnused is the one place they go.
 struct TThreadTicks {
-    TTickSource* current = nullptr;
+    std::unique_ptr<TTickSource> source;
     int boundTimers = 0;
     int delivering = 0;  // nesting of DeliverDue on this thread
-    bool releasePending = false;
 };
+
+TThreadTicks* TicksIfAny() {
+    const TThreadRecord* thread = ThisThreadIfAny();
+    return thread != nullptr ? static_cast<TThreadTicks*>(thread->ticks) : nullptr;
+}
 
 TThreadTicks& Ticks() {
     void*& ticks = ThisThread().ticks;
@@ -22,17 +31,20 @@ TThreadTicks& Ticks() {
     return *static_cast<TThreadTicks*>(ticks);
 }
 
-// The thread's share goes once nothing of its timers is left.
-void TidyTicks() {
-    TThreadRecord* thread = ThisThreadIfAny();
-    auto* ticks = thread != nullptr ? static_cast<TThreadTicks*>(thread->ticks) : nullptr;
-    if (ticks == nullptr || ticks->current != nullptr || ticks->boundTimers != 0 || ticks->delivering != 0) return;
+void EndWhenUnused() {
+    TThreadTicks* ticks = TicksIfAny();
+    if (ticks == nullptr || ticks->boundTimers != 0 || ticks->delivering != 0) return;
+    ThisThreadIfAny()->ticks = nullptr;
     delete ticks;
-    thread->ticks = nullptr;
     TidyThisThread();
 }
 
 int64_t IntervalMicros(const TTimer* t) { return static_cast<int64_t>(t->Interval()) * 1000; }
+
+// A form's timers are one instance's; a timer of no form is one of its own.
+const void* InstanceOf(const TTimer* t) {
+    return t->Owner() != nullptr ? static_cast<const void*>(t->Owner()) : static_cast<const void*>(t);
+}
 
 // The due time of the tick whose handler runs, for the timers it enables.
 class TTickScope {
@@ -47,17 +59,15 @@ private:
     std::optional<int64_t> outer_;
 };
 
-// A delivery on this thread. A tick handler may end it with an error; the
-// count and a release that waited for the delivery are settled all the same.
+// A delivery on this thread. A tick handler may end it with an error, or
+// end the thread's last timer; the count and the source's end are settled
+// all the same, once the delivery is over.
 class TDelivering {
 public:
     TDelivering() { ++Ticks().delivering; }
     ~TDelivering() {
-        TThreadTicks& ticks = Ticks();
-        if (--ticks.delivering == 0 && ticks.releasePending) {
-            ticks.releasePending = false;
-            TTickSource::ReleaseForThread();
-        }
+        --Ticks().delivering;
+        EndWhenUnused();
     }
     TDelivering(const TDelivering&) = delete;
     TDelivering& operator=(const TDelivering&) = delete;
@@ -69,26 +79,18 @@ TTickSource::TTickSource() : waker_(platform::CreateTickWaker(&TTickSource::Wake
 
 TTickSource& TTickSource::ForThread() {
     TThreadTicks& ticks = Ticks();
-    if (ticks.current == nullptr) ticks.current = new TTickSource();
-    return *ticks.current;
+    if (ticks.source == nullptr) ticks.source.reset(new TTickSource());
+    return *ticks.source;
 }
 
 TTickSource* TTickSource::ForThreadIfAny() {
-    const TThreadRecord* thread = ThisThreadIfAny();
-    if (thread == nullptr || thread->ticks == nullptr) return nullptr;
-    return static_cast<TThreadTicks*>(thread->ticks)->current;
+    const TThreadTicks* ticks = TicksIfAny();
+    return ticks != nullptr ? ticks->source.get() : nullptr;
 }
 
-void TTickSource::ReleaseForThread() {
-    TThreadTicks& ticks = Ticks();
-    // A tick handler may end the last timer; the source goes once delivery ends.
-    if (ticks.delivering > 0) {
-        ticks.releasePending = true;
-        return;
-    }
-    delete ticks.current;
-    ticks.current = nullptr;
-    TidyTicks();
+bool TTickSource::Delivering() {
+    const TThreadTicks* ticks = TicksIfAny();
+    return ticks != nullptr && ticks->delivering > 0;
 }
 
 void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
@@ -97,7 +99,15 @@ void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
     // or coarse wake gives it what a wake on time would have.
     const int64_t startedAt = tickDue_ ? *tickDue_ : enabledAt;
     const int64_t interval = IntervalMicros(timer);
-    entries_.push_back({timer, interval, FirstDue(interval, startedAt)});
+    const auto grid = std::find_if(entries_.begin(), entries_.end(),
+                                   [&](const Entry& e) { return e.timer != nullptr && e.interval == interval; });
+    const bool hasGrid = grid != entries_.end();
+    const int64_t due = tick_policy::JoinedDue(startedAt, interval, hasGrid, hasGrid ? grid->due : 0);
+    entries_.push_back({timer, InstanceOf(timer), interval, due, false});
+    if (depth_ > 0) {
+        moved_ = true;  // the delivery arms at its end
+        return;
+    }
     try {
         Rearm();
     } catch (...) {
@@ -107,24 +117,20 @@ void TTickSource::Add(TTimer* timer, int64_t enabledAt) {
     }
 }
 
-// Timers of one interval share one grid of due times, so one wake serves
-// them all: a timer joins at the first grid point one interval or more after
-// its enabling, and the first of its interval starts the grid there.
-int64_t TTickSource::FirstDue(int64_t interval, int64_t enabledAt) const {
-    const int64_t earliest = enabledAt + interval;
-    for (const Entry& e : entries_) {
-        if (e.interval != interval) continue;
-        // One 64-bit remainder, a call into the run-time on this processor.
-        const int64_t phase = (e.due - earliest) % interval;
-        return earliest + (phase < 0 ? phase + interval : phase);
-    }
-    return earliest;
-}
-
 void TTickSource::Remove(TTimer* timer) {
-    const auto gone = std::remove_if(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.timer == timer; });
-    if (gone == entries_.end()) return;
-    entries_.erase(gone, entries_.end());
+    bool found = false;
+    for (Entry& e : entries_) {
+        if (e.timer != timer) continue;
+        found = true;
+        e.timer = nullptr;
+    }
+    if (!found) return;
+    // Inside a delivery the entries stay where they are until it ends.
+    if (depth_ > 0) {
+        removedInside_ = moved_ = true;
+        return;
+    }
+    Compact();
     // The removal stands even when the wake-up for the others cannot be
     // had now; the next arming tries again.
     try {
@@ -133,21 +139,35 @@ void TTickSource::Remove(TTimer* timer) {
     }
 }
 
-bool TTickSource::Delivering() {
-    const TThreadRecord* thread = ThisThreadIfAny();
-    const auto* ticks = thread != nullptr ? static_cast<const TThreadTicks*>(thread->ticks) : nullptr;
-    return ticks != nullptr && ticks->delivering > 0;
+void TTickSource::Compact() {
+    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.timer == nullptr; }),
+                   entries_.end());
+    removedInside_ = false;
+}
+
+bool TTickSource::Ticking(const void* instance) const {
+    return std::find(ticking_.begin(), ticking_.end(), instance) != ticking_.end();
+}
+
+bool TTickSource::PassOver(Entry& e) {
+    if (!Waiting(e)) return false;
+    if (e.timer != nullptr) e.paused = pausedAny_ = true;
+    return true;
 }
 
 void TTickSource::Rearm() {
-    if (rearmDeferred_ > 0) return;
-    if (entries_.empty()) {
-        if (armed_) waker_->Disarm();
-        armed_ = false;
+    int64_t due = kNoTime;
+    for (Entry& e : entries_)
+        if (!PassOver(e)) due = std::min(due, e.due);
+    if (due != kNoTime) {
+        ArmAt(due);
         return;
     }
-    int64_t due = entries_.front().due;
-    for (const Entry& e : entries_) due = std::min(due, e.due);
+    if (armed_) waker_->Disarm();
+    armed_ = false;
+}
+
+void TTickSource::ArmAt(int64_t due) {
     if (armed_ && due == armedDue_) return;
     armed_ = false;
     waker_->WakeAt(due);  // a throw leaves the source unarmed, to be tried again
@@ -156,38 +176,84 @@ void TTickSource::Rearm() {
 }
 
 void TTickSource::DeliverDue() {
-    const TDelivering delivery;
-    ++rearmDeferred_;
+    const TDelivering delivery;  // first made, last ended: the source may end with it
+    const int64_t now = platform::NowMicros();
+    ++depth_;
+    // The wake asked for at the start stands unless the ticks changed the
+    // timers; a delivery inside a tick's loop leaves the outer one to look.
+    auto settle = [this](bool failed) {
+        const bool nested = --depth_ > 0;
+        if (!nested && removedInside_) Compact();
+        if (moved_ || failed) Rearm();
+        moved_ = nested;
+    };
     try {
-        DeliverDueTicks(platform::NowMicros());
+        for (int64_t point = CatchUp(now); point <= now;) point = Pass(point);
     } catch (...) {
-        --rearmDeferred_;
-        Rearm();
+        settle(true);
         throw;
     }
-    --rearmDeferred_;
-    Rearm();
+    settle(false);
 }
 
-// What a wake no longer catches up is dropped, keeping the phase.
-void TTickSource::DropStale(Entry& e, int64_t now) {
-    const int64_t dropped = now - std::max(kCatchUpMicros, e.interval);  // and every tick before
-    if (e.due <= dropped) e.due += ((dropped - e.due) / e.interval + 1) * e.interval;
+// Drops what the wake no longer catches up, and asks for the next wake
+// before any tick runs; answers the earliest due time.
+int64_t TTickSource::CatchUp(int64_t now) {
+    int64_t first = kNoTime, next = kNoTime;
+    for (Entry& e : entries_) {
+        if (PassOver(e)) continue;
+        e.due = tick_policy::CaughtUpDue(e.due, e.interval, now);
+        first = std::min(first, e.due);
+        next = std::min(next, tick_policy::FirstDueAfter(e.due, e.interval, now));
+    }
+    if (next != kNoTime) ArmAt(next);
+    return first;
 }
 
-void TTickSource::DeliverDueTicks(int64_t now) {
-    for (Entry& e : entries_) DropStale(e, now);
-    // Earliest due first, the first added among equals; a timer that a tick
-    // enables is due one interval after that tick, which may still be by now.
-    for (;;) {
-        Entry* next = nullptr;
-        for (Entry& e : entries_)
-            if (e.due <= now && (next == nullptr || e.due < next->due)) next = &e;
-        if (next == nullptr) break;
-        const TTickScope tick(tickDue_, next->due);
-        next->due += next->interval;
-        TTimer* timer = next->timer;
-        if (timer->OnTimer) timer->OnTimer(timer);
+// Ticks every entry due at Point, in order; answers the earliest due time
+// after it. Ticks may add entries (at the end) and remove them (marked).
+int64_t TTickSource::Pass(int64_t point) {
+    int64_t next = kNoTime;
+    for (size_t i = 0; i < entries_.size(); ++i) {
+        if (PassOver(entries_[i])) continue;
+        if (entries_[i].due == point) Tick(entries_[i]);
+        const Entry& e = entries_[i];  // the tick may have moved the entries
+        if (e.timer != nullptr) next = std::min(next, e.due);
+    }
+    return next;
+}
+
+void TTickSource::Tick(Entry& e) {
+    // Ended however the handler ends: the instance's waiting timers go on.
+    struct TTicking {
+        TTickSource& source;
+        const void* instance;
+        ~TTicking() {
+            source.ticking_.pop_back();
+            source.Resume(instance);
+        }
+    };
+    TTimer* timer = e.timer;
+    const TTickScope tick(tickDue_, e.due);
+    e.due += e.interval;
+    ticking_.push_back(e.instance);
+    const TTicking ticking{*this, e.instance};
+    if (timer->OnTimer) timer->OnTimer(timer);
+}
+
+// Once no tick of the instance runs, its timers that waited go on from
+// their grid.
+void TTickSource::Resume(const void* instance) {
+    if (!pausedAny_ || Ticking(instance)) return;
+    const int64_t now = platform::NowMicros();
+    pausedAny_ = false;
+    for (Entry& e : entries_) {
+        if (e.paused && e.instance == instance) {
+            e.paused = false;
+            if (e.timer != nullptr) e.due = tick_policy::ResumedDue(e.due, e.interval, now);
+            moved_ = true;
+        }
+        pausedAny_ = pausedAny_ || e.paused;
     }
 }
 
@@ -212,5 +278,6 @@ void TimerBound() {
 }
 
 void TimerUnbound() {
-    if (--Ticks().boundTimers == 0) TTickSource::ReleaseForThread();
+    --Ticks().boundTimers;
+    EndWhenUnused();
 }

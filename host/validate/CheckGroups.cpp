@@ -13,6 +13,7 @@ const std::vector<TCheckGroupEntry>& CheckGroups() {
         {"ending", "instances ended by the host from inside the module's calls to it", MakeEndingChecks},
         {"fpstate", "HandleParam under the host's x87 and SSE modes, exceptions unmasked", MakeFloatingPointChecks},
         {"threads", "instances ended or made on a worker thread, the editor on this one", MakeThreadChecks},
+        {"loops", "modal boxes, dialogs and message pumps the host runs inside the module's calls", MakeLoopChecks},
         {"loadunload", "the module loaded and unloaded again and again", MakeLoadUnloadChecks},
     };
     return groups;

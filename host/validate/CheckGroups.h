@@ -50,4 +50,5 @@ std::unique_ptr<TCheckGroup> MakeInstanceOrderChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeEndingChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeFloatingPointChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeThreadChecks(TGroupSetup& setup);
+std::unique_ptr<TCheckGroup> MakeLoopChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup);

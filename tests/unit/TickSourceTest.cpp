@@ -252,6 +252,42 @@ TEST_F(TickSourceTest, OnCoarseOrJitteredWakesEveryTickComesOnceAndInTheWakeAfte
     }
 }
 
+// A host that runs a loop inside a call of one tick: the window system's
+// clock moves on and the thread serves its wakes inside that tick.
+TEST_F(TickSourceTest, ALoopInsideATickKeepsTheOthersOnTheirGridAndThatTimerGoesOnFromItsOwn) {
+    TickTimes looping, other;
+    const std::unique_ptr<TTimer> a = TimerInto(looping, 1), b = TimerInto(other, 1);
+    const int64_t start = platform::NowMicros();
+    bool looped = false;
+    struct TLoopingHost : TObject {
+        TickTimes* times;
+        bool* looped;
+        void Tick(TObject* sender) {
+            times->Tick(sender);
+            if (times->at.size() == 5 && !*looped) {
+                *looped = true;
+                headless::AdvanceMicroseconds(20000);  // the host's loop: 20 ms
+            }
+        }
+    } host;
+    host.times = &looping;
+    host.looped = &looped;
+    a->OnTimer = TNotifyEvent::Bind<&TLoopingHost::Tick>(&host);
+    a->SetEnabled(true);
+    b->SetEnabled(true);
+    const int wakesBefore = headless::WakeCount();
+    headless::AdvanceMicroseconds(40000);
+    // The other's tick due with the looping one comes in the loop's first wake.
+    std::vector<int64_t> others = Grid(start + 1000, 1000, start + 40000);
+    others[4] = start + 6000;
+    EXPECT_EQ(other.at, others) << "each tick in the wake of its own due time";
+    std::vector<int64_t> resumed = Grid(start + 1000, 1000, start + 5000), after = Grid(start + 25000, 1000, start + 40000);
+    resumed.insert(resumed.end(), after.begin(), after.end());
+    EXPECT_EQ(looping.at, resumed) << "paused inside its own tick, then its latest tick and on from its grid";
+    EXPECT_EQ(headless::WakeCount() - wakesBefore, 41)
+        << "one wake a grid point, inside the loop too, and one for the looping timer's latest as its tick returns";
+}
+
 // A timer whose tick destroys it.
 struct TSelfEnding : TObject {
     int ticks = 0;

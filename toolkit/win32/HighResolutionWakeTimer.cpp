@@ -41,6 +41,11 @@ public:
         SetThreadpoolWait(wait_, timer_, nullptr);
     }
 
+    void Cancel() override {
+        SetThreadpoolWait(wait_, nullptr, nullptr);
+        CancelWaitableTimer(timer_);
+    }
+
 private:
     static void CALLBACK Signalled(PTP_CALLBACK_INSTANCE, void* self, PTP_WAIT, TP_WAIT_RESULT) {
         auto* timer = static_cast<THighResolutionWakeTimer*>(self);

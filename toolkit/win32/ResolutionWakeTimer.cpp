@@ -6,6 +6,7 @@
 #include <mmsystem.h>
 
 #include <atomic>
+#include <optional>
 
 #include "toolkit/win32/WakeTimer.h"
 
@@ -93,11 +94,17 @@ public:
     bool Made() const { return timer_ != nullptr; }
 
     void Set(int64_t waitMicros) override {
+        if (!resolution_) resolution_.emplace();
         // Relative, in 100 ns units: the pool's absolute times are wall-clock times.
         ULARGE_INTEGER relative;
         relative.QuadPart = static_cast<ULONGLONG>(-(waitMicros * 10 + 1));
         FILETIME due{relative.LowPart, relative.HighPart};
         SetThreadpoolTimer(timer_, &due, 0, 0);
+    }
+
+    void Cancel() override {
+        SetThreadpoolTimer(timer_, nullptr, 0, 0);
+        resolution_.reset();
     }
 
 private:
@@ -108,7 +115,7 @@ private:
 
     TWakeTimerFired fired_;
     void* context_;
-    TResolutionRequest resolution_;
+    std::optional<TResolutionRequest> resolution_;  // while set
     PTP_TIMER timer_;
 };
 

@@ -13,6 +13,7 @@
 #include "toolkit/Guarded.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/Timer.h"
+#include "toolkit/win32/TickFrames.h"
 #include "toolkit/win32/Win32.h"
 
 namespace win32 {
@@ -30,22 +31,30 @@ public:
         window_ = CreateWindowExA(0, kWakerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), nullptr);
         if (window_ == nullptr) throw EOutOfResources("Not enough timers available");
         SetWindowLongPtrA(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+        // Made with the window, ahead of the first due time: making it there
+        // made the first wake late. Without one, WakeAt tries again.
+        timer_ = makeTimer_(&TimerFired, this);
     }
 
     ~TPoolTickWaker() override {
-        Disarm();
+        timer_.reset();  // its callbacks end first
         DestroyWindow(window_);
     }
 
-    // The timer is made at the first due time and kept until disarmed, so
-    // re-setting it at every wake cannot fail, and none is held while stopped.
+    // Once the timer is made, re-setting it at every wake cannot fail.
     void WakeAt(int64_t dueMicros) override {
         if (timer_ == nullptr) timer_ = makeTimer_(&TimerFired, this);
         if (timer_ == nullptr) throw EOutOfResources("Not enough timers available");
         timer_->Set(std::max<int64_t>(dueMicros - platform::NowMicros(), 0));
+        armed_ = true;
     }
 
-    void Disarm() override { timer_.reset(); }
+    // No wake comes after this one: the bars show where the ticks left them.
+    void Disarm() override {
+        armed_ = false;
+        if (timer_ != nullptr) timer_->Cancel();
+        RunFramePassNow();
+    }
 
 private:
     // On a pool thread: wake the window unless a wake is waiting.
@@ -61,11 +70,12 @@ private:
         if (waker == nullptr) return 0;
         waker->pending_ = false;
         // A wake posted before Disarm finds the waker disarmed.
-        if (waker->timer_ == nullptr) return 0;
+        if (!waker->armed_) return 0;
         // The ticks may delete the waker: nothing of it is used after this.
         return Guarded("a tick source's wake", LRESULT{0}, [waker] {
             const TModuleEntry entry;
             waker->onWake_(waker->context_);
+            RunFramePass();
             return 0;
         });
     }
@@ -75,6 +85,7 @@ private:
     void* context_;
     HWND window_ = nullptr;
     std::unique_ptr<TWakeTimer> timer_;
+    bool armed_ = false;  // set since the last Disarm; this thread's alone
     std::atomic<bool> pending_{false};
 };
 

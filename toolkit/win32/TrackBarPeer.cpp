@@ -2,13 +2,15 @@
 // the control reports the user's moves through its parent's WM_HSCROLL.
 //
 // The peer keeps what it gave the control and sends only what changed. A
-// move made by a tick reaches the control only when it can be seen and its
-// thumb would land on another pixel, and at most once a display frame; any
-// other move reaches it at once.
+// move made by a tick reaches the control only while it can be seen, at
+// most once a display frame (the thread's frame pass), without the
+// control's own redrawing: of the thumb's old and new places, only what
+// the parent shows is repainted. Any other move reaches it at once.
 #include "toolkit/StdCtrls.h"
 #include "toolkit/TickSource.h"
 #include "toolkit/win32/PeerWindow.h"
 #include "toolkit/win32/Peers.h"
+#include "toolkit/win32/TickFrames.h"
 
 #include <commctrl.h>
 
@@ -18,8 +20,6 @@ namespace {
 
 // Wider ranges get no automatic tick marks: they would be a solid band.
 constexpr int kWidestTickedRange = 10000;
-// Ours among the control's own timers.
-constexpr UINT_PTR kFrameTimer = 0x4B50;
 
 DWORD TickStyleFor(const TTrackBar& bar) {
     return bar.Max() - bar.Min() > kWidestTickedRange ? 0 : TBS_AUTOTICKS;
@@ -36,24 +36,13 @@ HWND MakeTrackBarWindow(const TTrackBar& bar, TWindowHandle parent) {
                            nullptr, ModuleInstance(), nullptr);
 }
 
-// Milliseconds of one frame of the display, asked once.
-UINT FrameMilliseconds() {
-    static const UINT frame = [] {
-        HDC screen = GetDC(nullptr);
-        const int hz = GetDeviceCaps(screen, VREFRESH);
-        ReleaseDC(nullptr, screen);
-        return static_cast<UINT>(1000 / (hz > 1 ? hz : 60));
-    }();
-    return frame;
-}
-
 // What the control was last given.
 struct TShown {
     int min = 0, max = 0, lineSize = 0, pageSize = 0, position = 0, frequency = 0;
     DWORD tickStyle = 0;
 };
 
-class TTrackBarPeer final : public TPeerWindow {
+class TTrackBarPeer final : public TPeerWindow, private TFramedBar {
 public:
     TTrackBarPeer(TTrackBar& bar, TWindowHandle parent)
         : TPeerWindow(bar, MakeTrackBarWindow(bar, parent)), bar_(bar) {
@@ -65,8 +54,13 @@ public:
         TMirroring mirroring(*this);
         const bool rangeChanged = SyncTickStyle() | SyncRange();
         if (rangeChanged || !TTickSource::Delivering()) ShowPositionNow();
-        else SyncTickMove();
-        if (SyncPlacement()) channelWidth_ = 0;
+        else if (bar_.Showing() && shown_.position != bar_.Position()) WaitForFrame();
+        if (SyncPlacement()) Replaced();
+    }
+
+    bool SetParentWindow(TWindowHandle parent) override {
+        Replaced();
+        return TPeerWindow::SetParentWindow(parent);
     }
 
 private:
@@ -92,12 +86,6 @@ private:
     void Scrolled(int) override {
         shown_.position = static_cast<int>(Send(TBM_GETPOS, 0, 0));
         bar_.UserMoved(shown_.position);
-    }
-
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM, LRESULT&) override {
-        if (message != WM_TIMER || wParam != kFrameTimer) return false;
-        FrameDue();
-        return true;
     }
 
     LRESULT Send(UINT message, WPARAM wParam, LPARAM lParam) { return SendMessageA(Window(), message, wParam, lParam); }
@@ -139,58 +127,51 @@ private:
         Send(TBM_SETPOS, TRUE, shown_.position);
     }
 
-    // Any move but a tick's, shown at once; no frame is left to run after it.
+    // Any move but a tick's, shown at once; the frame pass has nothing left of it.
     void ShowPositionNow() {
         ShowPosition();
-        StopFrames();
+        LeaveFrame();
     }
 
-    void StopFrames() {
-        if (!framing_) return;
-        KillTimer(Window(), kFrameTimer);
-        framing_ = false;
+    // The tick moves since the last frame: the control takes the position
+    // as it stands, without its own redrawing, and what its parent shows of
+    // the thumb's old and new places is repainted, if anything.
+    void ShowTickMove() override {
+        if (shown_.position == bar_.Position()) return;
+        TMirroring mirroring(*this);
+        RECT from, to, changed;
+        Send(TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&from));
+        shown_.position = bar_.Position();
+        Send(TBM_SETPOS, FALSE, shown_.position);
+        Send(TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&to));
+        if (EqualRect(&from, &to)) return;
+        UnionRect(&changed, &from, &to);
+        if (IntersectRect(&changed, &changed, &VisibleStrip())) InvalidateRect(Window(), &changed, FALSE);
     }
 
-    // A tick's move: shown now if it moves the thumb and no frame is under
-    // way, else left to the frame's end.
-    void SyncTickMove() {
-        if (framing_ || !ThumbWouldMove()) return;
-        ShowPosition();
-        framing_ = SetTimer(Window(), kFrameTimer, FrameMilliseconds(), nullptr) != 0;
-    }
+    // The window was moved, resized or put under another parent.
+    void Replaced() { stripKnown_ = false; }
 
-    // The frames go on while the ticks keep moving the thumb.
-    void FrameDue() {
-        if (ThumbWouldMove()) {
-            TMirroring mirroring(*this);
-            ShowPosition();
-            return;
+    // What the parent's client area shows of the control, in its own
+    // client points (the editor shows only the bar's top row); asked again
+    // after the window was replaced.
+    const RECT& VisibleStrip() {
+        if (stripKnown_) return strip_;
+        GetClientRect(Window(), &strip_);
+        if (HWND parent = GetParent(Window())) {
+            RECT shown;
+            GetClientRect(parent, &shown);
+            MapWindowPoints(parent, Window(), reinterpret_cast<POINT*>(&shown), 2);
+            if (!IntersectRect(&strip_, &strip_, &shown)) strip_ = {};
         }
-        StopFrames();
-    }
-
-    bool ThumbWouldMove() {
-        if (shown_.position == bar_.Position() || !bar_.Showing()) return false;
-        return ThumbPixel(shown_.position) != ThumbPixel(bar_.Position());
-    }
-
-    // Pixels along the channel from its left end; the channel is asked
-    // again after the window moved or was resized.
-    int ThumbPixel(int position) {
-        if (channelWidth_ == 0) {
-            RECT channel = {};
-            Send(TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
-            channelWidth_ = channel.right - channel.left > 0 ? channel.right - channel.left : 1;
-        }
-        const int64_t span = int64_t{bar_.Max()} - bar_.Min();
-        if (span <= 0) return 0;
-        return static_cast<int>((int64_t{position} - bar_.Min()) * channelWidth_ / span);
+        stripKnown_ = true;
+        return strip_;
     }
 
     TTrackBar& bar_;
     TShown shown_;
-    int channelWidth_ = 0;  // 0: to be asked
-    bool framing_ = false;  // the frame timer runs
+    RECT strip_ = {};
+    bool stripKnown_ = false;
 };
 
 }  // namespace

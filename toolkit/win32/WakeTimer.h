@@ -15,6 +15,8 @@ public:
     virtual ~TWakeTimer() = default;
     // One callback waitMicros from now; a later Set moves it.
     virtual void Set(int64_t waitMicros) = 0;
+    // No callback until the next Set; one under way may still come.
+    virtual void Cancel() = 0;
 };
 using TWakeTimerMaker = std::unique_ptr<TWakeTimer> (*)(TWakeTimerFired fired, void* context);
 
@@ -24,8 +26,9 @@ using TWakeTimerMaker = std::unique_ptr<TWakeTimer> (*)(TWakeTimerFired fired, v
 std::unique_ptr<TWakeTimer> MakeHighResolutionWakeTimer(TWakeTimerFired fired, void* context);
 // Whether the system has them, and says so: it checks the flags it is given.
 bool HasHighResolutionTimers();
-// A pool timer, which fires on the system's clock tick: while it lives the
-// process asks for the finest timer resolution. Null when no timer is left.
+// A pool timer, which fires on the system's clock tick: while it is set
+// (from a Set to a Cancel) the process asks for the finest timer
+// resolution. Null when no timer is left.
 std::unique_ptr<TWakeTimer> MakeResolutionWakeTimer(TWakeTimerFired fired, void* context);
 // Loads what asking for a timer resolution takes, once.
 void LoadTimerResolution();

@@ -183,9 +183,11 @@ TEST_P(GeneratorThroughInput, TheHostReceivesTheShapeAtTheSpeedSet) {
 }
 
 // Speeds chosen so a second holds many cycles of each: the ramp's cycle is
-// some 16 ticks, the triangle's 20, the square's 25 (n = 5) and 1.
+// some 16 ticks, the triangle's 20, the square's 25 (n = 5) and 1; and a
+// ramp so slow that its thumb moves a pixel in some hundred ticks.
 const TShapeRun kShapes[] = {
     {"ramp", TShape::Ramp, 4400, +1},
+    {"ramp_slow", TShape::Ramp, 0, +3},
     {"triangle", TShape::Triangle, 7400, -1},
     {"square", TShape::Square, 2950, +1},
     {"square_top_speed", TShape::Square, 20000, +1},

@@ -44,11 +44,13 @@ private:
     TTrackBar& bar_;
 };
 
-// A tick's move reaches the native control only where it would be seen: not
-// while the form is hidden, not while the thumb stays on its pixel (a few
-// hundred positions share one). Showing the form, Update, and every move not
-// made by a tick show the model's position at once.
-TEST_F(NativeControls, TicksMoveTheNativeBarOnlyWhereTheMoveWouldShow) {
+// A tick's move reaches the native control at most once a display frame,
+// never while the form is hidden, and without the control's own redrawing:
+// a move that keeps the thumb on its pixel (a few hundred positions share
+// one) leaves nothing to repaint. The stop leaves the control where the
+// ticks left the model. Showing the form, Update, and every move not made by
+// a tick show the model's position at once.
+TEST_F(NativeControls, TicksMoveTheNativeBarWhileShownAndRepaintOnlyAMovedThumb) {
     TTrackBar& bar = *form_->Bar;
     TTickMover mover(bar);
     TTimer timer(nullptr);
@@ -60,18 +62,25 @@ TEST_F(NativeControls, TicksMoveTheNativeBarOnlyWhereTheMoveWouldShow) {
         bool shown;
         int step;
         bool followed;
+        bool mayRepaint;
     };
-    const Case cases[] = {{"hidden", false, 1000, false}, {"within a pixel", true, 1, false}, {"shown", true, 1000, true}};
+    const Case cases[] = {{"hidden", false, 1000, false, false},
+                          {"within a pixel", true, 1, true, false},
+                          {"shown", true, 1000, true, true}};
     for (const Case& c : cases) {
         bar.SetPosition(100);
         ASSERT_EQ(Ask(bar, TBM_GETPOS), 100) << c.what;
         form_->Form.SetVisible(c.shown);
+        DeliverQueued();
         mover.Step = c.step;
         timer.SetEnabled(true);
         DeliverFor(20);
         timer.SetEnabled(false);
         ASSERT_GT(bar.Position(), 100) << c.what;
-        EXPECT_EQ(Ask(bar, TBM_GETPOS) != 100, c.followed) << c.what;
+        EXPECT_EQ(Ask(bar, TBM_GETPOS), c.followed ? bar.Position() : 100) << c.what;
+        if (!c.mayRepaint) {
+            EXPECT_FALSE(GetUpdateRect(Hwnd(bar.Handle()), nullptr, FALSE)) << c.what;
+        }
         form_->Form.Show();
         bar.Update();
         EXPECT_EQ(Ask(bar, TBM_GETPOS), bar.Position()) << c.what;
