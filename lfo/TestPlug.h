@@ -2,6 +2,8 @@
 // controller bar, saved as 4 bytes.
 #pragma once
 
+#include <atomic>
+
 #include "lfo/SynthForm.h"
 #include "sdk/VclPlug.h"
 
@@ -39,7 +41,14 @@ private:
     void RestoreState(IStream* Stream);
     int32_t ApplyParamRequest(int32_t Index, int32_t Value, int32_t Flags);
     // The host's road, not a tick's: kept out of HandleParam's body.
-    [[gnu::noinline]] void MoveControlQuietly(TTrackBar& control, int32_t Value);
+    [[gnu::noinline]] void MoveControl(TTrackBar& control, int32_t Value);
+    void MoveControlQuietly(TTrackBar& control, int32_t Value);
+    static void MovePosted(TVclKestroPlug& Self);
+    // A move of the bar posted from another thread: the latest value, and
+    // whether a post of it is on its way. Atomics: the editor's thread
+    // takes what any thread stores.
+    std::atomic<int32_t> postedMove_{0};
+    std::atomic<bool> movePosted_{false};
 };
 
 // The information record every instance points to.

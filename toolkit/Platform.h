@@ -59,11 +59,36 @@ TSize MeasureText(const TFont& font, const std::string& text);
 // the chosen item, or null when the menu was dismissed.
 TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint screen, TWindowHandle owner);
 
-// One pointer per thread for the toolkit (its tick state). Not a C++
+// One pointer per thread for the toolkit (its thread record). Not a C++
 // thread-local variable: the Windows run-time takes a key and two handles
 // for those per load of the module and never gives them back.
 void* ThreadSlot();
 void SetThreadSlot(void* value);
+
+// How many of the module's ways in are open on the calling thread: a slot
+// of its own, so that counting one never allocates.
+int ModuleDepth();
+void SetModuleDepth(int depth);
+
+// The module's reference on itself (on Windows, one more on the loader's
+// count), so that a host's FreeLibrary leaves it loaded while anything of it
+// may still run. It is given back by a call that does not return into the
+// module, which the last reference may unload.
+void TakeModuleReference();
+void GiveBackModuleReference();
+
+// A thread's mailbox: work posted to it, from any thread, runs on the thread
+// that made it when that thread serves its messages, as a way into the
+// module. Posting never waits for that thread and allocates nothing.
+using TPostedWork = void (*)(void* context);
+class TMailbox {
+public:
+    virtual ~TMailbox() = default;  // on its thread; what is still posted is dropped
+    // False when the thread takes no more (its window is gone).
+    virtual bool Post(TPostedWork work, void* context) = 0;
+};
+// The calling thread's; may throw EOutOfResources.
+std::unique_ptr<TMailbox> CreateMailbox();
 
 // A line for a debugger's or a debug viewer's eyes (a debug build's reports).
 void DebugOutput(const char* text);

@@ -324,9 +324,9 @@ TEST_F(PluginLayerTest, ADebugBuildReportsAnEditorsCallFromAnotherThread) {
     } cases[] = {
         {"HostCommand", [&] { plug->HostCommand(1, 0, 0); }, true},
         {"IdleTick", [&] { plug->IdleTick(); }, true},
-        {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_SetControl); }, true},
+        {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_SetControl); }, false},  // the move posted
         {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_ShowHint); }, false},
-        {"PersistState", [&] { plug->PersistState(&state, 0); }, true},
+        {"PersistState", [&] { plug->PersistState(&state, 0); }, false},  // the move posted
         {"PersistState", [&] { plug->PersistState(&state, 1); }, false},
         {"QueryName", [&] { plug->QueryName(NS_Param, 0, 0, buffer); }, false},
         {"HostEvent", [&] { plug->HostEvent(0, 0, 0); }, false},

@@ -1,6 +1,7 @@
 // A window system without windows: handles are numbers, geometry follows the
 // model, and time moves only when a test says so.
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "toolkit/Control.h"
 #include "toolkit/Form.h"
+#include "toolkit/Lock.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/Timer.h"
 #include "toolkit/headless/Headless.h"
@@ -48,6 +50,7 @@ TState& State() {
 }
 
 thread_local void* threadSlot = nullptr;
+thread_local int moduleDepth = 0;
 
 TWindowHandle NewHandle() { return State().nextHandle += 4; }
 
@@ -150,6 +153,58 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Mailboxes: work posted from any thread waits until its thread serves
+// what is posted to it (headless::ServePosted), or ends it.
+class THeadlessMailbox final : public platform::TMailbox {
+public:
+    THeadlessMailbox() {
+        const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+        Mailboxes().all.push_back(this);
+    }
+    ~THeadlessMailbox() override {
+        Serve();
+        const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+        auto& all = Mailboxes().all;
+        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+    }
+    bool Post(platform::TPostedWork work, void* context) override {
+        const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+        posted_.emplace_back(work, context);
+        return true;
+    }
+    bool OfThisThread() const { return thread_ == std::this_thread::get_id(); }
+    // Runs what was posted, each as a message of its own.
+    void Serve() {
+        for (;;) {
+            std::pair<platform::TPostedWork, void*> next;
+            {
+                const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+                if (posted_.empty()) return;
+                next = posted_.front();
+                posted_.erase(posted_.begin());
+            }
+            headless::Deliver([&] { next.first(next.second); });
+        }
+    }
+
+    struct TAll {
+        std::mutex guard;  // of the list and of every mailbox's work
+        std::vector<THeadlessMailbox*> all;
+    };
+    static TAll& Mailboxes() {
+        static TAll mailboxes;
+        return mailboxes;
+    }
+
+private:
+    std::thread::id thread_ = std::this_thread::get_id();
+    std::vector<std::pair<platform::TPostedWork, void*>> posted_;
+};
+
+}  // namespace
+
 namespace platform {
 
 std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Parent) {
@@ -157,6 +212,8 @@ std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Pare
 }
 
 bool IsWindow(TWindowHandle window) { return State().windows.count(window) != 0; }
+
+std::unique_ptr<TMailbox> CreateMailbox() { return std::make_unique<THeadlessMailbox>(); }
 
 // No thread serves messages here: the caller does the work itself.
 bool RunOnThreadOf(TWindowHandle, std::function<void()>) { return false; }
@@ -208,6 +265,12 @@ void* ThreadSlot() { return threadSlot; }
 
 void SetThreadSlot(void* value) { threadSlot = value; }
 
+void TakeModuleReference() {}
+void GiveBackModuleReference() {}
+
+int ModuleDepth() { return moduleDepth; }
+void SetModuleDepth(int depth) { moduleDepth = depth; }
+
 int64_t NowMicros() { return State().clock; }
 
 std::unique_ptr<TTickWaker> CreateTickWaker(TWakeCallback onWake, void* context) {
@@ -257,6 +320,16 @@ int LiveWindowCount() {
 void Deliver(const std::function<void()>& message) {
     const TModuleEntry entry;
     message();
+}
+
+void ServePosted() {
+    THeadlessMailbox* mine = nullptr;
+    {
+        const std::lock_guard<std::mutex> lock(THeadlessMailbox::Mailboxes().guard);
+        for (THeadlessMailbox* m : THeadlessMailbox::Mailboxes().all)
+            if (m->OfThisThread()) mine = m;
+    }
+    if (mine != nullptr) mine->Serve();
 }
 
 std::vector<std::string> TakeDebugOutput() {
@@ -331,3 +404,15 @@ void Reset() {
 
 }  // namespace headless
 
+
+// A spinning lock in the word: the headless build's threads are a test's.
+void TLock::Acquire() noexcept {
+    std::atomic_ref<void*> word(word_);
+    void* free = nullptr;
+    while (!word.compare_exchange_weak(free, this, std::memory_order_acquire)) {
+        free = nullptr;
+        std::this_thread::yield();
+    }
+}
+
+void TLock::Release() noexcept { std::atomic_ref<void*>(word_).store(nullptr, std::memory_order_release); }

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "toolkit/Guarded.h"
+#include "toolkit/Lock.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/win32/HostKeys.h"
 
@@ -18,7 +19,19 @@ namespace win32 {
 // message and costs no call to the window system.
 namespace {
 
+// Every thread's windows of ours, guarded by the module lock. A peer found
+// is used only on its window's thread, which alone can end it.
 std::unordered_map<HWND, TPeerWindow*> peers;
+
+void ListPeer(HWND hwnd, TPeerWindow* peer) {
+    const THold hold(ModuleLock);
+    peers[hwnd] = peer;
+}
+
+void UnlistPeer(HWND hwnd) {
+    const THold hold(ModuleLock);
+    peers.erase(hwnd);
+}
 
 bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
@@ -27,7 +40,7 @@ bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM
 TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd) : control_(control), hwnd_(hwnd) {
     if (hwnd_ == nullptr) throw std::runtime_error("the window system could not make a window");
     unicode_ = IsWindowUnicode(hwnd_) != FALSE;
-    peers[hwnd_] = this;
+    ListPeer(hwnd_, this);
     const auto procedure = reinterpret_cast<LONG_PTR>(Procedure);
     previous_ = reinterpret_cast<WNDPROC>(unicode_ ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, procedure)
                                                    : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, procedure));
@@ -39,7 +52,7 @@ TPeerWindow::~TPeerWindow() {
     if (hwnd_ == nullptr) return;
     ending_ = true;
     DestroyWindow(hwnd_);
-    peers.erase(hwnd_);  // also when a host's hook kept WM_NCDESTROY from us
+    UnlistPeer(hwnd_);  // also when a host's hook kept WM_NCDESTROY from us
 }
 
 LRESULT TPeerWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -48,6 +61,7 @@ LRESULT TPeerWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) co
 }
 
 TPeerWindow* TPeerWindow::FromWindow(HWND hwnd) {
+    const THold hold(ModuleLock);
     const auto found = peers.find(hwnd);
     return found == peers.end() ? nullptr : found->second;
 }
@@ -137,7 +151,7 @@ LRESULT TPeerWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TPeerWindow::WindowEnds(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CallPrevious(WM_NCDESTROY, wParam, lParam);
-    peers.erase(hwnd_);
+    UnlistPeer(hwnd_);
     if (ending_) return result;
     hwnd_ = nullptr;
     return Guarded("a window's end", result, [&] {
