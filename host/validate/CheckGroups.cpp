@@ -12,6 +12,8 @@ const std::vector<TCheckGroupEntry>& CheckGroups() {
         {"instances", "instances made and ended in any order, hints through live ones", MakeInstanceOrderChecks},
         {"ending", "instances ended by the host from inside the module's calls to it", MakeEndingChecks},
         {"threads", "instances ended or made on a worker thread, the editor on this one", MakeThreadChecks},
+        {"concurrency", "unloads right after a worker's end, two threads creating or showing at once, workers' parameter calls",
+         MakeConcurrencyChecks},
         {"loadunload", "the module loaded and unloaded again and again", MakeLoadUnloadChecks},
     };
     return groups;

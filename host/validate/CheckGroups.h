@@ -49,4 +49,5 @@ std::unique_ptr<TCheckGroup> MakeMenuChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeInstanceOrderChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeEndingChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeThreadChecks(TGroupSetup& setup);
+std::unique_ptr<TCheckGroup> MakeConcurrencyChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup);

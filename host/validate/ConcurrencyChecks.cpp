@@ -1,0 +1,264 @@
+// Hosts with more than one thread, as real ones are: an end on a worker and
+// the library freed at once, with this thread serving its messages or
+// blocked on the worker; an end on a worker after the host destroyed its
+// window; two threads making the first instances of a load at once; two
+// user-interface threads making and ending editors at once; parameter calls
+// from a worker that this thread waits on. Each case loads the module for
+// itself, so that its unload is a real one.
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <vector>
+
+#include "host/drive/ChildWindows.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/MouseInput.h"
+#include "host/validate/CheckGroups.h"
+#include "host/validate/HostWindows.h"
+#include "host/validate/PlugUnderTest.h"
+#include "host/validate/Workers.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
+#include "sdk/Def.h"
+
+namespace {
+
+using Kind = THostCall::Kind;
+
+constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
+                kStart = oracle::As<POINT>(oracle::StartSpot());
+constexpr int kUnloadPatienceMs = 2000;  // for the module to go once nothing of it is left
+constexpr DWORD kWorkerPatienceMs = 2000;  // for a worker that this thread blocks on
+constexpr DWORD kChurnPatienceMs = 60000;
+
+const char* How(bool blocked) { return blocked ? " (this thread blocked on the worker)" : " (this thread serving its messages)"; }
+
+// Whether the module at Handle leaves the process within a while, this
+// thread serving its messages meanwhile.
+bool UnloadedWithin(HMODULE handle, int milliseconds) {
+    for (int waited = 0;; waited += 5) {
+        HMODULE still = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(handle), &still);
+        if (still == nullptr) return true;
+        if (waited >= milliseconds) return false;
+        DeliverFor(5);
+    }
+}
+
+// Every heap of the process is whole.
+bool HeapsWhole() {
+    HANDLE heaps[256];
+    const DWORD count = GetProcessHeaps(256, heaps);
+    for (DWORD i = 0; i < count && i < 256; ++i)
+        if (!HeapValidate(heaps[i], 0, nullptr)) return false;
+    return true;
+}
+
+void StartRamp(TPlugUnderTest& plug) {
+    ClickAt(plug.EditorWindow(), kRamp);
+    ClickAt(plug.EditorWindow(), kStart);
+}
+
+class TConcurrencyChecks final : public TCheckGroup {
+public:
+    explicit TConcurrencyChecks(TGroupSetup& setup) : path_(setup.modulePath), host_(windows_.Make(0)) {}
+
+    void Round(TRound& round) override {
+        for (bool blocked : {false, true}) {
+            UnloadRightAfterAWorkersEnd(round, blocked);
+            WindowDestroyedFirst(round, blocked);
+        }
+        CreatingAtOnce(round);
+        TwoUserInterfaceThreads(round);
+        ParameterCallsFromAWorker(round);
+    }
+
+private:
+    // The host ends the running instance on a worker and frees the library
+    // there at once; a module that left a window, a wake or its end behind
+    // would run unloaded code here.
+    void UnloadRightAfterAWorkersEnd(TRound& round, bool blocked) {
+        TCheckReport& report = round.report;
+        auto module = std::make_unique<TLoadedPlugModule>(path_);
+        const HMODULE handle = module->Handle();
+        auto plug = std::make_unique<TPlugUnderTest>(*module, int32_t(round.random.Next()), host_);
+        plug->ShowEditorIn(host_);
+        StartRamp(*plug);
+        DeliverFor(20);
+        TWorker worker([&] {
+            plug->Destroy();
+            module.reset();
+        });
+        if (blocked) worker.WaitBlocked();
+        else worker.WaitServing();
+        DeliverFor(50);
+        report.Check("the module unloads once an instance ended on a worker, the library freed at once, is gone",
+                     UnloadedWithin(handle, kUnloadPatienceMs), [&] {
+                         return std::make_pair(std::string("unloaded") + How(blocked),
+                                               std::string("still loaded") + How(blocked));
+                     });
+        report.Same("an unload right after a worker's end leaves no tick-source window", std::string("0") + How(blocked),
+                    std::to_string(TickWindowsOf(0)) + How(blocked));
+    }
+
+    // The host's window, and the editor's inside it, go first; a worker
+    // then ends the instance.
+    void WindowDestroyedFirst(TRound& round, bool blocked) {
+        TCheckReport& report = round.report;
+        TLoadedPlugModule module(path_);
+        const HWND parent = windows_.Make(1);
+        TPlugUnderTest plug(module, int32_t(round.random.Next()), parent);
+        plug.ShowEditorIn(parent);
+        StartRamp(plug);
+        DeliverFor(20);
+        windows_.Destroy(parent);
+        DeliverFor(10);
+        std::atomic<bool> returned{false};
+        int late = 0;
+        plug.Host().OnCall = [&](const THostCall&) { late += returned ? 1 : 0; };
+        TWorker worker([&] {
+            plug.Destroy();
+            returned = true;
+        });
+        if (blocked) worker.WaitBlocked();
+        else worker.WaitServing();
+        DeliverFor(50);
+        plug.Host().OnCall = nullptr;
+        report.Same("an instance whose window the host destroyed first, ended on a worker, leaves no tick-source window",
+                    std::string("0") + How(blocked), std::to_string(TickWindowsOf(0)) + How(blocked));
+        report.Same("no host call carries the tag of an instance ended on a worker after its window went",
+                    std::string("0 calls") + How(blocked), std::to_string(late) + " calls" + How(blocked));
+    }
+
+    // Fresh loads, each of whose first two instances two threads make at
+    // the same moment: what instances share is made and joined by both.
+    void CreatingAtOnce(TRound& round) {
+        TCheckReport& report = round.report;
+        const int loads = 5 + 5 * round.level;
+        int missing = 0;
+        bool whole = true;
+        for (int load = 0; load < loads && whole; ++load) {
+            TLoadedPlugModule module(path_);
+            HANDLE go = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+            std::unique_ptr<TPlugUnderTest> plugs[2];
+            const int32_t tag = int32_t(round.random.Next());
+            auto make = [&](int i) {
+                WaitForSingleObject(go, INFINITE);
+                plugs[i] = std::make_unique<TPlugUnderTest>(module, tag + i, host_);
+            };
+            {
+                TWorker first([&] { make(0); }), second([&] { make(1); });
+                Sleep(1);
+                SetEvent(go);
+            }
+            CloseHandle(go);
+            for (auto& plug : plugs) {
+                if (plug == nullptr || !plug->Live()) {
+                    ++missing;
+                    continue;
+                }
+                plug->ShowEditorIn(host_);
+                plug->HandleParam(0, 700, PF_SetValue | PF_SetControl | PF_ShowHint);
+            }
+            for (auto& plug : plugs) plug.reset();
+            DeliverQueued();
+            whole = HeapsWhole();
+        }
+        report.Same("two threads that make instances at once both get one", "0 missing", std::to_string(missing) + " missing");
+        report.Check("two threads that make instances at once leave the heaps whole", whole, [&] {
+            return std::make_pair("every heap valid after " + std::to_string(loads) + " loads", std::string("a heap broken"));
+        });
+    }
+
+    // Two threads, each with a window of its own, make, show, run and end
+    // editors at once.
+    void TwoUserInterfaceThreads(TRound& round) {
+        TCheckReport& report = round.report;
+        TLoadedPlugModule module(path_);
+        const int editors = 4 + 2 * round.level;
+        std::atomic<int> made{0};
+        auto churn = [&](int slot) {
+            THostWindows windows;
+            const HWND parent = windows.Make(slot);
+            for (int i = 0; i < editors; ++i) {
+                TPlugUnderTest plug(module, slot * 1000 + i, parent);
+                plug.ShowEditorIn(parent);
+                StartRamp(plug);
+                DeliverFor(5);
+                plug.HostCommand(CMD_ShowEditor, 0, 0);
+                ++made;
+            }
+            DeliverQueued();
+        };
+        bool ended = false;
+        {
+            TWorker first([&] { churn(2); }), second([&] { churn(3); });
+            HANDLE both[] = {first.Handle(), second.Handle()};
+            ended = WaitForMultipleObjects(2, both, TRUE, kChurnPatienceMs) == WAIT_OBJECT_0;
+            if (!ended) {
+                report.Check("two user-interface threads making and ending editors at once both finish", false, [&] {
+                    return std::make_pair(std::to_string(2 * editors) + " editors",
+                                          "stuck after " + std::to_string(made.load()));
+                });
+                ExitProcess(1);  // the threads hold this frame
+            }
+        }
+        report.Same("two user-interface threads making and ending editors at once make them all",
+                    std::to_string(2 * editors), std::to_string(made.load()));
+        report.Same("two user-interface threads that ended their editors leave no tick-source window", "0",
+                    std::to_string(TickWindowsOf(0)));
+        report.Check("two user-interface threads making and ending editors leave the heaps whole", HeapsWhole(),
+                     [] { return std::make_pair("every heap valid", "a heap broken"); });
+    }
+
+    // A worker moves the bar while this thread waits on it, as a host's
+    // user-interface thread waits on its automation thread: each call
+    // returns at once, and the bar follows once this thread serves its
+    // messages, without reporting the moves back.
+    void ParameterCallsFromAWorker(TRound& round) {
+        TCheckReport& report = round.report;
+        TLoadedPlugModule module(path_);
+        TPlugUnderTest plug(module, int32_t(round.random.Next()), host_);
+        plug.ShowEditorIn(host_);
+        DeliverQueued();
+        plug.Host().ClearCalls();
+        std::vector<int32_t> values;
+        for (int i = 0; i < 20 * round.level; ++i) values.push_back(round.random.Between(oracle::kBarMin, oracle::kBarMax));
+        TWorker worker([&] {
+            for (int32_t v : values) plug.HandleParam(0, v, PF_SetValue | PF_SetControl);
+        });
+        const bool returned = worker.EndsWithin(kWorkerPatienceMs);
+        report.Check("parameter calls from a worker return while the user-interface thread waits on it", returned, [&] {
+            return std::make_pair(std::to_string(values.size()) + " calls returned",
+                                  "still waiting after " + std::to_string(kWorkerPatienceMs) + " ms");
+        });
+        if (!returned) worker.WaitServing();
+        DeliverQueued();
+        const HWND bar = ChildOfClass(plug.EditorWindow(), TRACKBAR_CLASSA);
+        report.Same("the bar follows a worker's parameter calls once its thread serves its messages",
+                    std::to_string(values.back()), std::to_string(SendMessageA(bar, TBM_GETPOS, 0, 0)));
+        const auto echoes = std::count_if(plug.Calls().begin(), plug.Calls().end(),
+                                          [](const THostCall& c) { return c.kind == Kind::NotifyParamChanged; });
+        const auto values_sent = std::count_if(plug.Calls().begin(), plug.Calls().end(),
+                                               [](const THostCall& c) { return c.kind == Kind::NotifyControllerValue; });
+        report.Same("a worker's moves of the bar are not reported back", "0 changed notices",
+                    std::to_string(echoes) + " changed notices");
+        report.Same("each of a worker's parameter calls sends its controller value", std::to_string(values.size()),
+                    std::to_string(values_sent));
+    }
+
+    std::string path_;
+    THostWindows windows_;
+    HWND host_;
+};
+
+}  // namespace
+
+std::unique_ptr<TCheckGroup> MakeConcurrencyChecks(TGroupSetup& setup) {
+    return std::make_unique<TConcurrencyChecks>(setup);
+}
