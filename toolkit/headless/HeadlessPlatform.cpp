@@ -164,29 +164,34 @@ public:
         Mailboxes().all.push_back(this);
     }
     ~THeadlessMailbox() override {
-        Serve();
-        const std::lock_guard<std::mutex> lock(Mailboxes().guard);
-        auto& all = Mailboxes().all;
-        all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        {
+            const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+            auto& all = Mailboxes().all;
+            all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        }
+        while (ServeOne(this)) {
+        }
     }
     bool Post(platform::TPostedWork work, void* context) override {
         const std::lock_guard<std::mutex> lock(Mailboxes().guard);
         posted_.emplace_back(work, context);
         return true;
     }
-    bool OfThisThread() const { return thread_ == std::this_thread::get_id(); }
-    // Runs what was posted, each as a message of its own.
-    void Serve() {
-        for (;;) {
-            std::pair<platform::TPostedWork, void*> next;
-            {
-                const std::lock_guard<std::mutex> lock(Mailboxes().guard);
-                if (posted_.empty()) return;
-                next = posted_.front();
-                posted_.erase(posted_.begin());
-            }
-            headless::Deliver([&] { next.first(next.second); });
+    // Runs the first thing posted to Mailbox (null: the calling thread's),
+    // as a message of its own, which may end the mailbox. False when there
+    // was nothing.
+    static bool ServeOne(THeadlessMailbox* mailbox) {
+        std::pair<platform::TPostedWork, void*> next;
+        {
+            const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+            for (THeadlessMailbox* m : Mailboxes().all)
+                if (mailbox == nullptr && m->thread_ == std::this_thread::get_id()) mailbox = m;
+            if (mailbox == nullptr || mailbox->posted_.empty()) return false;
+            next = mailbox->posted_.front();
+            mailbox->posted_.erase(mailbox->posted_.begin());
         }
+        headless::Deliver([&] { next.first(next.second); });
+        return true;
     }
 
     struct TAll {
@@ -323,13 +328,8 @@ void Deliver(const std::function<void()>& message) {
 }
 
 void ServePosted() {
-    THeadlessMailbox* mine = nullptr;
-    {
-        const std::lock_guard<std::mutex> lock(THeadlessMailbox::Mailboxes().guard);
-        for (THeadlessMailbox* m : THeadlessMailbox::Mailboxes().all)
-            if (m->OfThisThread()) mine = m;
+    while (THeadlessMailbox::ServeOne(nullptr)) {
     }
-    if (mine != nullptr) mine->Serve();
 }
 
 std::vector<std::string> TakeDebugOutput() {

@@ -20,7 +20,14 @@ public:
         window_ = CreateWindowExA(0, kMailboxClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, ModuleInstance(), nullptr);
         if (window_ == nullptr) throw EOutOfResources("no window for the thread's mailbox");
     }
-    ~TWindowMailbox() override { DestroyWindow(window_); }
+    // What is still posted runs first: each piece holds something that only
+    // its running lets go.
+    ~TWindowMailbox() override {
+        MSG message;
+        while (PeekMessageA(&message, window_, kPosted, kPosted, PM_REMOVE | PM_NOYIELD | PM_QS_POSTMESSAGE))
+            Run(message.wParam, message.lParam);
+        DestroyWindow(window_);
+    }
     TWindowMailbox(const TWindowMailbox&) = delete;
     TWindowMailbox& operator=(const TWindowMailbox&) = delete;
 
@@ -31,11 +38,15 @@ public:
 private:
     static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
         if (message != kPosted) return DefWindowProcA(hwnd, message, wParam, lParam);
+        Run(wParam, lParam);
+        return 0;
+    }
+
+    static void Run(WPARAM work, LPARAM context) {
         Guarded("posted work", [&] {
             const TModuleEntry entry;
-            reinterpret_cast<platform::TPostedWork>(wParam)(reinterpret_cast<void*>(lParam));
+            reinterpret_cast<platform::TPostedWork>(work)(reinterpret_cast<void*>(context));
         });
-        return 0;
     }
 
     HWND window_ = nullptr;
