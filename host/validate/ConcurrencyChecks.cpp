@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,6 +35,7 @@ constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp
 constexpr int kUnloadPatienceMs = 2000;  // for the module to go once nothing of it is left
 constexpr DWORD kWorkerPatienceMs = 2000;  // for a worker that this thread blocks on
 constexpr DWORD kChurnPatienceMs = 60000;
+constexpr ULONGLONG kBusyParentMs = 50;
 
 const char* How(bool blocked) { return blocked ? " (this thread blocked on the worker)" : " (this thread serving its messages)"; }
 
@@ -64,6 +66,58 @@ void StartRamp(TPlugUnderTest& plug) {
     ClickAt(plug.EditorWindow(), kStart);
 }
 
+// A host window on a thread of its own, which serves its messages but for
+// the stretches it is made busy.
+class TBusyThread {
+public:
+    TBusyThread() : thread_([this] { Serve(); }) { WaitForSingleObject(rested_, INFINITE); }
+    ~TBusyThread() {
+        SetEvent(done_);
+        thread_.WaitServing();
+        for (HANDLE e : {busy_, rested_, done_}) CloseHandle(e);
+    }
+    TBusyThread(const TBusyThread&) = delete;
+    TBusyThread& operator=(const TBusyThread&) = delete;
+
+    HWND Window() const { return window_; }
+    // Runs Work on the calling thread while this one is busy; the time it took.
+    ULONGLONG WhileBusy(const std::function<void()>& work) {
+        ResetEvent(rested_);
+        SetEvent(busy_);
+        Sleep(20);
+        const ULONGLONG start = GetTickCount64();
+        work();
+        const ULONGLONG took = GetTickCount64() - start;
+        DeliverUntilSignalled(rested_);
+        return took;
+    }
+
+    static constexpr DWORD kBusyMs = 1000;
+
+private:
+    void Serve() {
+        THostWindows windows;
+        window_ = windows.Make(4);
+        SetEvent(rested_);
+        HANDLE events[] = {busy_, done_};
+        for (;;) {
+            const DWORD woke = MsgWaitForMultipleObjects(2, events, FALSE, INFINITE, QS_ALLINPUT);
+            if (woke == WAIT_OBJECT_0 + 1) return;
+            if (woke == WAIT_OBJECT_0) {
+                ResetEvent(busy_);
+                Sleep(kBusyMs);
+                SetEvent(rested_);
+            }
+            DeliverQueued();
+        }
+    }
+
+    HANDLE busy_ = CreateEventA(nullptr, TRUE, FALSE, nullptr), rested_ = CreateEventA(nullptr, TRUE, FALSE, nullptr),
+           done_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    HWND window_ = nullptr;
+    TWorker thread_;
+};
+
 class TConcurrencyChecks final : public TCheckGroup {
 public:
     explicit TConcurrencyChecks(TGroupSetup& setup) : path_(setup.modulePath), host_(windows_.Make(0)) {}
@@ -76,6 +130,7 @@ public:
         CreatingAtOnce(round);
         TwoUserInterfaceThreads(round);
         ParameterCallsFromAWorker(round);
+        BusyParentThread(round);
     }
 
 private:
@@ -250,6 +305,43 @@ private:
                     std::to_string(echoes) + " changed notices");
         report.Same("each of a worker's parameter calls sends its controller value", std::to_string(values.size()),
                     std::to_string(values_sent));
+    }
+
+    // The host's window lives on a thread that is busy, serving nothing, for
+    // a second at a time: handing the focus back after a click, hiding and
+    // showing the editor, and ending an instance whose editor has the focus
+    // must each come back without waiting for it. The editor takes the
+    // focus while that thread serves.
+    void BusyParentThread(TRound& round) {
+        TCheckReport& report = round.report;
+        TLoadedPlugModule module(path_);
+        TBusyThread owner;
+        const HWND parent = owner.Window();
+        TPlugUnderTest plug(module, int32_t(round.random.Next()), parent);
+        plug.ShowEditorIn(parent);
+        auto focusTheBar = [&] {
+            const HWND bar = ChildOfClass(plug.EditorWindow(), TRACKBAR_CLASSA);
+            ClickAt(bar, {8, 12});
+            DeliverFor(10);
+        };
+        const struct {
+            const char* step;
+            std::function<void()> before, run;
+        } steps[] = {
+            {"a click on a picture, which hands the focus back", focusTheBar,
+             [&] { ClickAt(plug.EditorWindow(), oracle::As<POINT>(oracle::BareSpot())); }},
+            {"hiding the editor", focusTheBar, [&] { plug.HostCommand(CMD_ShowEditor, 0, 0); }},
+            {"showing the editor", nullptr, [&] { plug.ShowEditorIn(parent); }},
+            {"ending the instance whose editor has the focus", focusTheBar, [&] { plug.Destroy(); }},
+        };
+        for (const auto& s : steps) {
+            if (s.before) s.before();
+            const ULONGLONG took = owner.WhileBusy(s.run);
+            report.Check("no step of the module waits on the parent window's busy thread", took < kBusyParentMs, [&] {
+                return std::make_pair(std::string(s.step) + " under " + std::to_string(kBusyParentMs) + " ms",
+                                      std::string(s.step) + " after " + std::to_string(took) + " ms");
+            });
+        }
     }
 
     std::string path_;

@@ -42,9 +42,23 @@ bool HandKeyToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return true;
 }
 
+// A window of another thread that shares our input gets the focus only once
+// that thread has been told, so the module lets go of it instead: the keys
+// then go to the host's active window, and the host's thread moves the
+// focus when it serves its messages again.
 void GiveFocusBack(HWND window) {
     if (!IsOurs(GetFocus())) return;
-    if (HWND host = HostWindowFor(window)) SetFocus(host);
+    HWND host = HostWindowFor(window);
+    if (host == nullptr) return;
+    if (GetWindowThreadProcessId(host, nullptr) == GetCurrentThreadId()) SetFocus(host);
+    else SetFocus(nullptr);
+}
+
+void LetGoOfFocus(HWND window) {
+    const HWND focus = GetFocus();
+    if (focus == nullptr || (focus != window && !IsChild(window, focus))) return;
+    const HWND root = GetAncestor(window, GA_ROOT);
+    if (root != nullptr && GetWindowThreadProcessId(root, nullptr) != GetCurrentThreadId()) SetFocus(nullptr);
 }
 
 }  // namespace win32

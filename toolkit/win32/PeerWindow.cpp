@@ -51,6 +51,7 @@ TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd) : control_(control), h
 TPeerWindow::~TPeerWindow() {
     if (hwnd_ == nullptr) return;
     ending_ = true;
+    LetGoOfFocus(hwnd_);
     DestroyWindow(hwnd_);
     UnlistPeer(hwnd_);  // also when a host's hook kept WM_NCDESTROY from us
 }
@@ -115,7 +116,10 @@ bool TPeerWindow::SyncPlacement() {
     const bool moved = !SameRect(placed_.bounds, bounds);
     if (moved) SetWindowPos(hwnd_, nullptr, c.Left, c.Top, c.Width, c.Height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (placed_.enabled != c.Enabled) EnableWindow(hwnd_, c.Enabled);
-    if (placed_.shown != c.Visible()) ShowWindow(hwnd_, c.Visible() ? SW_SHOWNA : SW_HIDE);
+    if (placed_.shown != c.Visible()) {
+        if (c.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
+        else Hide(hwnd_);
+    }
     placed_ = {bounds, c.Enabled, c.Visible()};
     return moved;
 }
@@ -158,6 +162,21 @@ LRESULT TPeerWindow::WindowEnds(WPARAM wParam, LPARAM lParam) {
         control_.HandleLost();  // deletes this peer
         return result;
     });
+}
+
+// In a parent of another thread the parent is not erased at once, which
+// would wait on that thread: it erases where the window was when it next
+// paints.
+void Hide(HWND hwnd) {
+    LetGoOfFocus(hwnd);
+    const HWND parent = GetAncestor(hwnd, GA_PARENT);
+    if (parent == nullptr || parent == GetDesktopWindow() ||
+        GetWindowThreadProcessId(parent, nullptr) == GetCurrentThreadId()) {
+        ShowWindow(hwnd, SW_HIDE);
+        return;
+    }
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_DEFERERASE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool MoveUnder(HWND hwnd, HWND parent) {
