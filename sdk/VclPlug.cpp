@@ -100,14 +100,15 @@ void TVclKestroPlug::End() {
 }
 
 // Work still posted to the editor's thread runs as the home goes, each
-// piece letting go of its hold.
+// piece letting go of its hold. A home whose thread took no more posts (it
+// has ended) is left as it is: only its thread could end it.
 void TVclKestroPlug::FreeEditor() {
     Guarded("DestroyInstance", [&] {
         delete EditorForm;
         EditorForm = nullptr;
     });
     life_ = TLife::Freed;
-    if (home_ != nullptr) home_->Leave();
+    if (home_ != nullptr && home_->IsThisThread()) home_->Leave();
     home_ = nullptr;
 }
 
