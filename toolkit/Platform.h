@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "toolkit/Clock.h"
@@ -34,15 +33,6 @@ public:
 std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Parent);
 
 bool IsWindow(TWindowHandle window);
-// A window of ours can be changed or ended only on the thread that made it.
-// When Window is a window of ours of another thread, runs Work there, as a
-// message to it, and answers true: once Work has run, or once the thread has
-// left the message unserved for a while (Work then runs when it is served).
-// Answers false, without running Work, for a window of the calling thread
-// or none.
-bool RunOnThreadOf(TWindowHandle window, std::function<void()> work);
-// Whether Window is a window of ours that another thread made.
-bool IsAnotherThreadsWindow(TWindowHandle window);
 TPoint GetCursorPos();
 // The window that holds the mouse capture on this thread, or 0.
 TWindowHandle GetCaptureWindow();

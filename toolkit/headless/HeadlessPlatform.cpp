@@ -23,7 +23,6 @@ struct TWindowRecord {
     TWinControl* control = nullptr;  // null for a host window
     TWindowHandle parent = 0;
     TPoint origin;  // host windows: their screen origin
-    std::thread::id thread = std::this_thread::get_id();  // that made it
 };
 
 struct TState {
@@ -219,15 +218,6 @@ std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Pare
 bool IsWindow(TWindowHandle window) { return State().windows.count(window) != 0; }
 
 std::unique_ptr<TMailbox> CreateMailbox() { return std::make_unique<THeadlessMailbox>(); }
-
-// No thread serves messages here: the caller does the work itself.
-bool RunOnThreadOf(TWindowHandle, std::function<void()>) { return false; }
-
-bool IsAnotherThreadsWindow(TWindowHandle window) {
-    const auto it = State().windows.find(window);
-    return it != State().windows.end() && it->second.control != nullptr &&
-           it->second.thread != std::this_thread::get_id();
-}
 
 void DebugOutput(const char* text) {
     const std::lock_guard<std::mutex> lock(State().debugMutex);

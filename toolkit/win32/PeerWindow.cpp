@@ -135,10 +135,6 @@ LRESULT CALLBACK TPeerWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, 
 
 // The peer may be gone once the model has seen the message.
 LRESULT TPeerWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kRunOnWindowThread) {
-        RunWindowThreadJob(lParam);
-        return 0;
-    }
     if (message == WM_NCDESTROY) return WindowEnds(wParam, lParam);
     if (ending_) return CallPrevious(message, wParam, lParam);
     if (message == WM_SETFOCUS) FocusTaken(reinterpret_cast<HWND>(wParam));
