@@ -32,25 +32,11 @@ using Kind = THostCall::Kind;
 
 constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
                 kStart = oracle::As<POINT>(oracle::StartSpot());
-constexpr int kUnloadPatienceMs = 2000;  // for the module to go once nothing of it is left
 constexpr DWORD kWorkerPatienceMs = 2000;  // for a worker that this thread blocks on
 constexpr DWORD kChurnPatienceMs = 60000;
 constexpr ULONGLONG kBusyParentMs = 50;
 
 const char* How(bool blocked) { return blocked ? " (this thread blocked on the worker)" : " (this thread serving its messages)"; }
-
-// Whether the module at Handle leaves the process within a while, this
-// thread serving its messages meanwhile.
-bool UnloadedWithin(HMODULE handle, int milliseconds) {
-    for (int waited = 0;; waited += 5) {
-        HMODULE still = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCSTR>(handle), &still);
-        if (still == nullptr) return true;
-        if (waited >= milliseconds) return false;
-        DeliverFor(5);
-    }
-}
 
 // Every heap of the process is whole.
 bool HeapsWhole() {
@@ -153,7 +139,7 @@ private:
         else worker.WaitServing();
         DeliverFor(50);
         report.Check("the module unloads once an instance ended on a worker, the library freed at once, is gone",
-                     UnloadedWithin(handle, kUnloadPatienceMs), [&] {
+                     ModuleUnloadedWithin(handle, kUnloadPatienceMs), [&] {
                          return std::make_pair(std::string("unloaded") + How(blocked),
                                                std::string("still loaded") + How(blocked));
                      });
