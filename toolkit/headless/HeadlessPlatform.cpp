@@ -158,7 +158,10 @@ namespace {
 // what is posted to it (headless::ServePosted), or ends it.
 class THeadlessMailbox final : public platform::TMailbox {
 public:
+    // Room for what a thread is posted, as a system's queue has: a post
+    // allocates nothing.
     THeadlessMailbox() {
+        posted_.reserve(64);
         const std::lock_guard<std::mutex> lock(Mailboxes().guard);
         Mailboxes().all.push_back(this);
     }
