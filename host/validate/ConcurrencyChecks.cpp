@@ -34,7 +34,10 @@ constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp
                 kStart = oracle::As<POINT>(oracle::StartSpot());
 constexpr DWORD kWorkerPatienceMs = 2000;  // for a worker that this thread blocks on
 constexpr DWORD kChurnPatienceMs = 60000;
-constexpr ULONGLONG kBusyParentMs = 50;
+// A step that waits on the busy thread takes its whole busy stretch (a
+// second); one that does not takes a few milliseconds, more on a loaded
+// machine: the check lies between.
+constexpr ULONGLONG kBusyParentMs = 250;
 
 const char* How(bool blocked) { return blocked ? " (this thread blocked on the worker)" : " (this thread serving its messages)"; }
 
