@@ -9,8 +9,8 @@ TThreadRecord& NewThreadRecord() {
 // Not while the thread is inside the module: its way out tidies it.
 void TidyThisThread() {
     TThreadRecord* record = ThisThreadIfAny();
-    if (record == nullptr || platform::ModuleDepth() != 0 || record->ticks != nullptr || record->home != nullptr || !record->afterLeaving.empty())
-        return;
+    if (record == nullptr || platform::ModuleDepth() != 0) return;
+    if (record->ticks != nullptr || record->home != nullptr || !record->afterLeaving.empty()) return;
     delete record;
     platform::SetThreadSlot(nullptr);
 }

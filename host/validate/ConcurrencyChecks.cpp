@@ -39,7 +39,9 @@ constexpr DWORD kChurnPatienceMs = 60000;
 // machine: the check lies between.
 constexpr ULONGLONG kBusyParentMs = 250;
 
-const char* How(bool blocked) { return blocked ? " (this thread blocked on the worker)" : " (this thread serving its messages)"; }
+const char* How(bool blocked) {
+    return blocked ? " (this thread blocked on the worker)" : " (this thread serving its messages)";
+}
 
 // Every heap of the process is whole.
 bool HeapsWhole() {
@@ -288,12 +290,12 @@ private:
                     std::to_string(values.back()), std::to_string(SendMessageA(bar, TBM_GETPOS, 0, 0)));
         const auto echoes = std::count_if(plug.Calls().begin(), plug.Calls().end(),
                                           [](const THostCall& c) { return c.kind == Kind::NotifyParamChanged; });
-        const auto values_sent = std::count_if(plug.Calls().begin(), plug.Calls().end(),
+        const auto valuesSent = std::count_if(plug.Calls().begin(), plug.Calls().end(),
                                                [](const THostCall& c) { return c.kind == Kind::NotifyControllerValue; });
         report.Same("a worker's moves of the bar are not reported back", "0 changed notices",
                     std::to_string(echoes) + " changed notices");
         report.Same("each of a worker's parameter calls sends its controller value", std::to_string(values.size()),
-                    std::to_string(values_sent));
+                    std::to_string(valuesSent));
     }
 
     // The host's window lives on a thread that is busy, serving nothing, for
