@@ -1,6 +1,5 @@
 #include "host/validate/PlugUnderTest.h"
 
-#include "host/drive/MessagePump.h"
 #include "host/drive/PlugInstance.h"
 #include "sdk/Def.h"
 
@@ -36,14 +35,3 @@ void TPlugUnderTest::Destroy() {
 }
 
 int32_t TPlugUnderTest::ShowEditorIn(HWND parent) { return HostCommand(CMD_ShowEditor, 0, WindowValue(parent)); }
-
-bool ModuleUnloadedWithin(HMODULE handle, int milliseconds) {
-    for (int waited = 0;; waited += 5) {
-        HMODULE still = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCSTR>(handle), &still);
-        if (still == nullptr) return true;
-        if (waited >= milliseconds) return false;
-        DeliverFor(5);
-    }
-}

@@ -34,12 +34,6 @@ private:
     static inline long loadsMade_ = 0;
 };
 
-// Whether the module once at Handle has left the process, at once or within
-// a while, this thread serving its messages meanwhile: a module gives back
-// its reference on itself from a pool thread once nothing of it is left.
-inline constexpr int kUnloadPatienceMs = 2000;
-bool ModuleUnloadedWithin(HMODULE handle, int milliseconds = kUnloadPatienceMs);
-
 class TPlugUnderTest {
 public:
     // The host object names appWindow as the host's main window. The object
