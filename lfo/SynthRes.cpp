@@ -2,8 +2,14 @@
 
 #include "lfo/TestPlug.h"
 #include "sdk/Def.h"
+#include "toolkit/Lock.h"
 
+// Guarded by MenuModuleMaking for its making: the first instances of two
+// threads must not make two. It is made under that lock alone (the making
+// takes the module lock for the shared lists), and read afterwards without
+// one, as nothing changes it until unload.
 TSynthResModule* SynthResModule = nullptr;
+constinit TLock MenuModuleMaking;
 
 namespace {
 
@@ -70,6 +76,7 @@ void TSynthResModule::HostMenuItemClick(TObject* Sender) {
 }
 
 TSynthResModule& EnsureSynthResModule() {
+    const THold hold(MenuModuleMaking);
     if (SynthResModule == nullptr) SynthResModule = new TSynthResModule();
     return *SynthResModule;
 }

@@ -72,6 +72,7 @@ void TTestPlug::ShowEditor(TWindowHandle parent) {
     if (form.ParentWindow() != 0) form.Show();
     else form.Hide();
     EditorWindow = form.Handle();
+    EditorWindowMade();
 }
 
 // The host destroyed its window, and the editor's with it.
@@ -116,9 +117,27 @@ int32_t TTestPlug::DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) {
     } else if (Flags & PF_GetValue) {
         Value = ParamValues[Index];
     }
-    if (Flags & PF_SetControl) MoveControlQuietly(control, Value);
+    if (Flags & PF_SetControl) MoveControl(control, Value);
     if (Flags & PF_ShowHint) ShowPercentHint(Sub32(Value, control.Min()), SpanOf(control.Min(), control.Max()));
     return Value;
+}
+
+// On another thread than the editor's the move is posted there, the latest
+// value standing for every earlier one still on its way, so the caller
+// neither waits nor allocates.
+void TTestPlug::MoveControl(TTrackBar& control, int32_t Value) {
+    if (OnEditorsThread()) {
+        MoveControlQuietly(control, Value);
+        return;
+    }
+    postedMove_ = Value;
+    if (!movePosted_.exchange(true) && !PostToEditorsThread<&TTestPlug::MovePosted>()) movePosted_ = false;
+}
+
+void TTestPlug::MovePosted(TVclKestroPlug& Self) {
+    auto& plug = static_cast<TTestPlug&>(Self);
+    plug.movePosted_ = false;
+    plug.MoveControlQuietly(*plug.Editor()->ParamControls[0], plug.postedMove_);
 }
 
 // The editor does not echo a move the plugin makes itself.

@@ -2,6 +2,8 @@
 // controller bar, saved as 4 bytes.
 #pragma once
 
+#include <atomic>
+
 #include "lfo/SynthForm.h"
 #include "sdk/VclPlug.h"
 
@@ -32,7 +34,14 @@ private:
     void ShowEditor(TWindowHandle parent);
     void EditorWindowLost(TObject* Sender);
     void RestoreState(IStream* Stream);
+    void MoveControl(TTrackBar& control, int32_t Value);
     void MoveControlQuietly(TTrackBar& control, int32_t Value);
+    static void MovePosted(TVclKestroPlug& Self);
+    // A move of the bar posted from another thread: the latest value, and
+    // whether a post of it is on its way. Atomics: the editor's thread
+    // takes what any thread stores.
+    std::atomic<int32_t> postedMove_{0};
+    std::atomic<bool> movePosted_{false};
 };
 
 // The information record every instance points to.

@@ -99,9 +99,8 @@ public:
 // host calls it all the same is written at the entry's body. A debug build
 // of the plugin layer checks the thread and the lifetime at each call.
 enum class TEntryThread : uint8_t {
-    Ui,        // ui thread
-    Any,       // any thread
-    UiToMove,  // any thread, but the ui thread when the call moves the editor's controls
+    Ui,   // ui thread
+    Any,  // any thread; a move of the editor's controls is posted to the ui thread
 };
 
 struct TEntryContract {
@@ -126,10 +125,10 @@ inline constexpr TEntryContract kEntryContracts[] = {
     {"DestroyInstance", TEntryThread::Any},   // ends it for the host at once; calls nothing back
     {"HostCommand", TEntryThread::Ui},        // editor commands; calls nothing back
     {"IdleTick", TEntryThread::Ui},           // the hint under the pointer; may call ShowHintText
-    {"PersistState", TEntryThread::UiToMove}, // a load moves the bar; may call NotifyControllerValue
+    {"PersistState", TEntryThread::Any},      // a load moves the bar; may call NotifyControllerValue
     {"QueryName", TEntryThread::Any},         // fills Buffer with a name; calls nothing back
     {"HostEvent", TEntryThread::Any},         // answers 0; calls nothing back
-    {"HandleParam", TEntryThread::UiToMove},  // may call NotifyControllerValue, ShowHintText
+    {"HandleParam", TEntryThread::Any},       // may call NotifyControllerValue, ShowHintText
     {"Entry7", TEntryThread::Any},            // accepted and ignored; calls nothing back
 };
 static_assert(std::size(kEntryContracts) == static_cast<size_t>(TEntry::Entry7) + 1);

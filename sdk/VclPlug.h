@@ -10,6 +10,8 @@
 #include "sdk/PlugClass.h"
 #include "toolkit/Form.h"
 #include "toolkit/Menus.h"
+#include "toolkit/ModuleResidence.h"
+#include "toolkit/ThreadHome.h"
 
 class TVclKestroPlug : public TKestroPlug {
 public:
@@ -32,22 +34,25 @@ public:
     // counts and guards the call: the most derived body, or nothing once
     // the instance is ending.
     int32_t HandleParamInside(int32_t Index, int32_t Value, int32_t Flags) {
-        return Ending() ? Value : DoHandleParam(Index, Value, Flags);
+        return Live() ? DoHandleParam(Index, Value, Flags) : Value;
     }
-    // Ended for the host: by DestroyInstance, on whichever thread.
-    bool Ending() const { return hostLink_.load() == &EndedHost; }
+    // Until the host ends it, on whichever thread; no host call carries its
+    // tag after that.
+    bool Live() const { return life_.load() == TLife::Live; }
 
-    // The host calls, with this instance's tag. Once it is ending they go to
-    // a host that hears nothing, where HostMessage answers 0.
+    // The host calls, with this instance's tag, while it is live; HostMessage
+    // answers 0 once it is not.
     intptr_t HostMessage(int32_t Message, int32_t Index, intptr_t Value) {
-        return ::HostMessage(hostLink_.load(), HostTag, Message, Index, Value);
+        return Live() ? ::HostMessage(Host, HostTag, Message, Index, Value) : 0;
     }
     void NotifyParamChanged(int32_t Index, int32_t Value) {
-        ::NotifyParamChanged(hostLink_.load(), HostTag, Index, Value);
+        if (Live()) ::NotifyParamChanged(Host, HostTag, Index, Value);
     }
-    void ShowHintText(const char* Text) { ::ShowHintText(hostLink_.load(), HostTag, Text); }
+    void ShowHintText(const char* Text) {
+        if (Live()) ::ShowHintText(Host, HostTag, Text);
+    }
     void NotifyControllerValue(int32_t Index, int32_t Value) {
-        ::NotifyControllerValue(hostLink_.load(), HostTag, Index, Value);
+        if (Live()) ::NotifyControllerValue(Host, HostTag, Index, Value);
     }
 
     // Application.OnHint: sends the long part of the application's hint.
@@ -66,7 +71,7 @@ public:
 
     TKestroPlugHost* Host = nullptr;
     TForm* EditorForm = nullptr;
-    TNotifyEvent SavedOnHint;
+    TNotifyEvent SavedOnHint;  // guarded by the module lock, as part of the application's hint chain
     std::string HostText;
 
     // "0%" to "100%": the hint of every move inside a control's own range.
@@ -81,26 +86,56 @@ protected:
     virtual int32_t DoHandleParam(int32_t Index, int32_t Value, int32_t Flags) = 0;
     virtual void DoEntry7(int32_t A, int32_t B, int32_t C) = 0;
 
+    // [the editor's thread] The editor has its window: that thread is the
+    // one its windows and timers live on, where the instance ends.
+    void EditorWindowMade();
+    // Whether the calling thread may change the editor's windows: it is
+    // their thread, or they have none.
+    bool OnEditorsThread() const { return home_ == nullptr || home_->IsThisThread(); }
+    // [any thread] Runs Work on the editor's thread, holding the instance
+    // until it has run, which skips it once the instance is not live; never
+    // waits, allocates nothing. False when the instance is not live or that
+    // thread takes no more.
+    template <void (*Work)(TVclKestroPlug& Self)>
+    bool PostToEditorsThread() {
+        return Post([](void* self) {
+            auto* plug = static_cast<TVclKestroPlug*>(self);
+            if (plug->Live()) Work(*plug);
+            plug->Release();
+        });
+    }
+
 private:
     template <typename R, typename F>
-    R Trampoline(TEntry Entry, R WhenEnded, bool MovesControls, F&& Body) noexcept;
+    R Trampoline(TEntry Entry, R WhenEnded, F&& Body) noexcept;
     template <typename F>
-    void Trampoline(TEntry Entry, bool MovesControls, F&& Body) noexcept;
+    void Trampoline(TEntry Entry, F&& Body) noexcept;
 #ifndef NDEBUG
-    void CheckContract(const TEntryContract& Contract, bool MovesControls) const;
+    void CheckContract(const TEntryContract& Contract) const;
 #endif
 
     static const TPercentTexts PercentTexts;
     void ShowOtherPercent(int32_t Percent);
     TNotifyEvent MyHintHandler();
     void LeaveHintChain();
-    void End();
-    void Free();
 
-    // The host the instance's calls go to: Host while it lives, then one
-    // that hears nothing, so no call carries its tag once it has ended.
-    static TKestroPlugHost EndedHost;
-    std::atomic<TKestroPlugHost*> hostLink_{nullptr};
+    // Ending, in one place. The instance is live until DestroyInstance, then
+    // ending: its editor is hidden at once on the editor's thread (the end
+    // is posted there from any other) and freed with the editor's windows
+    // and timers once that thread leaves the module; the object itself is
+    // freed when the last hold on it goes, the host's being the first.
+    enum class TLife : uint8_t { Live, Ending, Freed };
+    void End();
+    static void EndPosted(void* Self);
+    void FreeEditor();
+    bool HoldIfLive();  // under the module lock
+    void Release();
+    bool Post(platform::TPostedWork Work);
+
+    std::atomic<TLife> life_{TLife::Live};  // changed under the module lock
+    int holds_ = 1;                          // guarded by the module lock
+    THome* home_ = nullptr;  // set on the editor's thread before anything is posted to it
+    TModuleHold moduleHold_;  // the module stays loaded while the object exists
 };
 
 // The layer's unload step: detaches the toolkit from the host's window.

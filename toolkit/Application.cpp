@@ -1,13 +1,24 @@
 #include "toolkit/Application.h"
 
 #include "toolkit/Form.h"
+#include "toolkit/Lock.h"
 
 TApplication* Application = nullptr;
 
 void TApplication::SetHint(const std::string& hint) {
-    if (hint == hint_) return;
+    TNotifyEvent handler;
+    {
+        const THold hold(ModuleLock);
+        if (!ChangeHint(hint)) return;
+        handler = OnHint;
+    }
+    if (handler) handler(this);
+}
+
+bool TApplication::ChangeHint(const std::string& hint) {
+    if (hint == hint_) return false;
     hint_ = hint;
-    if (OnHint) OnHint(this);
+    return true;
 }
 
 void StartToolkit(TResourceTable resources) {

@@ -8,12 +8,15 @@
 
 class TControl;
 
+// Guarded by the module lock: Handle, the hint and OnHint.
 class TApplication : public TObject {
 public:
     TWindowHandle Handle = 0;  // the window the toolkit treats as its application window
     const std::string& Hint() const { return hint_; }
-    // Runs OnHint only when the hint really changes.
+    // Runs OnHint, outside the lock, only when the hint really changes.
     void SetHint(const std::string& hint);
+    // Under the module lock: whether the hint changed, OnHint not run.
+    bool ChangeHint(const std::string& hint);
     TNotifyEvent OnHint;
 
 private:

@@ -4,14 +4,15 @@
 #include <stdexcept>
 
 #include "toolkit/LayoutReader.h"
+#include "toolkit/Lock.h"
 #include "toolkit/Resources.h"
 
 namespace {
 
-std::vector<TComponent*>& GlobalRoots() {
-    static std::vector<TComponent*> roots;
-    return roots;
-}
+// Guarded by the module lock, as are every component's lists of the
+// components it owns and of those it watches or is watched by: editors of
+// several threads register with the one menu module at once.
+std::vector<TComponent*> globalRoots;
 
 void Erase(std::vector<TComponent*>& list, TComponent* item) {
     list.erase(std::remove(list.begin(), list.end(), item), list.end());
@@ -36,18 +37,24 @@ const std::string& TPropValue::Str() const {
 }
 
 TComponent::TComponent(TComponent* Owner) : owner_(Owner) {
-    if (owner_ != nullptr) owner_->components_.push_back(this);
+    if (owner_ == nullptr) return;
+    const THold hold(ModuleLock);
+    owner_->components_.push_back(this);
 }
 
+// Those told of the end hear of it outside the lock.
 TComponent::~TComponent() {
     // Owned components go first, the newest first.
     while (!components_.empty()) delete components_.back();
-    for (TComponent* other : watched_) Erase(other->notified_, this);
-    for (TComponent* other : std::vector<TComponent*>(notified_)) {
-        Erase(other->watched_, this);
-        other->Notification(this);
+    std::vector<TComponent*> told;
+    {
+        const THold hold(ModuleLock);
+        for (TComponent* other : watched_) Erase(other->notified_, this);
+        for (TComponent* other : notified_) Erase(other->watched_, this);
+        told.swap(notified_);
+        if (owner_ != nullptr) Erase(owner_->components_, this);
     }
-    if (owner_ != nullptr) Erase(owner_->components_, this);
+    for (TComponent* other : told) other->Notification(this);
 }
 
 TComponent* TComponent::FindComponent(const std::string& name) const {
@@ -60,6 +67,7 @@ TComponent* TComponent::FindComponent(const std::string& name) const {
 // menu it was opened with) each keep their own request.
 void TComponent::FreeNotification(TComponent* Other) {
     if (Other == nullptr || Other == this) return;
+    const THold hold(ModuleLock);
     if (std::find(watched_.begin(), watched_.end(), Other) != watched_.end()) return;
     watched_.push_back(Other);
     Other->notified_.push_back(this);
@@ -67,6 +75,7 @@ void TComponent::FreeNotification(TComponent* Other) {
 
 void TComponent::RemoveFreeNotification(TComponent* Other) {
     if (Other == nullptr) return;
+    const THold hold(ModuleLock);
     Erase(watched_, Other);
     Erase(Other->notified_, this);
 }
@@ -109,11 +118,19 @@ TComponent* TComponent::LayoutReference(const std::string_view ref) const {
     return found;
 }
 
-void RegisterGlobalRoot(TComponent* root) { GlobalRoots().push_back(root); }
-void UnregisterGlobalRoot(TComponent* root) { Erase(GlobalRoots(), root); }
+void RegisterGlobalRoot(TComponent* root) {
+    const THold hold(ModuleLock);
+    globalRoots.push_back(root);
+}
+
+void UnregisterGlobalRoot(TComponent* root) {
+    const THold hold(ModuleLock);
+    Erase(globalRoots, root);
+}
 
 TComponent* FindGlobalRoot(const std::string& name) {
-    for (TComponent* r : GlobalRoots())
+    const THold hold(ModuleLock);
+    for (TComponent* r : globalRoots)
         if (r->Name == name) return r;
     return nullptr;
 }

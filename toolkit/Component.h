@@ -83,6 +83,7 @@ private:
     TAnyEvent FindLayoutMethod(const std::string& name) const;
 
     TComponent* owner_ = nullptr;
+    // The three lists: guarded by the module lock.
     std::vector<TComponent*> components_;
     std::vector<TComponent*> notified_;  // told when this goes
     std::vector<TComponent*> watched_;   // those this asked to be told of

@@ -3,20 +3,21 @@
 #include <map>
 
 #include "toolkit/Form.h"
+#include "toolkit/Lock.h"
 #include "toolkit/Menus.h"
 
 namespace {
 
-std::map<TWindowHandle, TWinControl*>& HandleMap() {
-    static std::map<TWindowHandle, TWinControl*> map;
-    return map;
-}
+// Every thread's windows of ours, guarded by the module lock. A control
+// found is used only on its window's thread, which alone can end it.
+std::map<TWindowHandle, TWinControl*> handleMap;
 
 }  // namespace
 
 TWinControl* FindControl(TWindowHandle window) {
-    const auto it = HandleMap().find(window);
-    return it == HandleMap().end() ? nullptr : it->second;
+    const THold hold(ModuleLock);
+    const auto it = handleMap.find(window);
+    return it == handleMap.end() ? nullptr : it->second;
 }
 
 TControl::~TControl() {
@@ -69,8 +70,7 @@ void TControl::Click() {
 
 void TControl::ContextPopup(TPoint screen) {
     if (popupMenu_ == nullptr) return;
-    popupMenu_->SetPopupComponent(this);
-    popupMenu_->Popup(screen, parent_ != nullptr && parent_->HandleAllocated() ? parent_->Handle() : 0);
+    popupMenu_->PopupFor(this, screen, parent_ != nullptr && parent_->HandleAllocated() ? parent_->Handle() : 0);
 }
 
 bool TControl::SetProperty(std::string_view name, const TPropValue& value) {
@@ -107,7 +107,10 @@ TWindowHandle TWinControl::Handle() {
     if (peer_ == nullptr) {
         peer_ = platform::CreatePeer(*this, ParentHandle());
         handle_ = peer_->Handle();
-        HandleMap()[handle_] = this;
+        {
+            const THold hold(ModuleLock);
+            handleMap[handle_] = this;
+        }
         HandleCreated();
     }
     return handle_;
@@ -117,7 +120,10 @@ void TWinControl::DestroyHandle() { ForgetPeer(); }
 
 void TWinControl::ForgetPeer() {
     if (peer_ == nullptr) return;
-    HandleMap().erase(handle_);
+    {
+        const THold hold(ModuleLock);
+        handleMap.erase(handle_);
+    }
     handle_ = 0;
     peer_.reset();
 }

@@ -53,7 +53,13 @@ void TPopupMenu::SetPopupComponent(TComponent* component) {
     if (popupComponent_ != nullptr) FreeNotification(popupComponent_);
 }
 
-void TPopupMenu::Popup(TPoint screen, TWindowHandle owner) {
+void TPopupMenu::PopupFor(TComponent* Component, TPoint screen, TWindowHandle owner) {
+    if (open_.exchange(true)) return;
+    struct TClose {
+        std::atomic<bool>& open;
+        ~TClose() { open = false; }
+    } const close{open_};
+    SetPopupComponent(Component);
     if (OnPopup) OnPopup(this);
     if (TMenuItem* chosen = platform::TrackPopupMenu(*items_, screen, owner)) chosen->Click();
 }

@@ -2,6 +2,8 @@
 // shows a native menu made afresh from them for each popup.
 #pragma once
 
+#include <atomic>
+
 #include <vector>
 
 #include "toolkit/Component.h"
@@ -43,8 +45,11 @@ public:
     // The control the menu was last opened on; forgotten when it goes.
     TComponent* PopupComponent() const { return popupComponent_; }
     void SetPopupComponent(TComponent* component);
-    // Runs OnPopup, shows the menu at a screen point and runs the choice.
-    void Popup(TPoint screen, TWindowHandle owner);
+    // Opened on Component: runs OnPopup, shows the menu at a screen point
+    // and runs the choice. One menu is open at a time: the menu module is
+    // shared by every editor, and opening it on a second thread while it is
+    // open on another does nothing.
+    void PopupFor(TComponent* Component, TPoint screen, TWindowHandle owner);
 
     bool SetProperty(std::string_view name, const TPropValue& value) override;
     void AddChildFromLayout(TComponent* child) override;
@@ -55,4 +60,5 @@ protected:
 private:
     TMenuItem* items_;
     TComponent* popupComponent_ = nullptr;
+    std::atomic<bool> open_{false};  // on one thread at a time
 };

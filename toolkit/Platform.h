@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 #include "toolkit/Clock.h"
@@ -34,15 +33,6 @@ public:
 std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Parent);
 
 bool IsWindow(TWindowHandle window);
-// A window of ours can be changed or ended only on the thread that made it.
-// When Window is a window of ours of another thread, runs Work there, as a
-// message to it, and answers true: once Work has run, or once the thread has
-// left the message unserved for a while (Work then runs when it is served).
-// Answers false, without running Work, for a window of the calling thread
-// or none.
-bool RunOnThreadOf(TWindowHandle window, std::function<void()> work);
-// Whether Window is a window of ours that another thread made.
-bool IsAnotherThreadsWindow(TWindowHandle window);
 TPoint GetCursorPos();
 // The window that holds the mouse capture on this thread, or 0.
 TWindowHandle GetCaptureWindow();
@@ -59,11 +49,36 @@ TSize MeasureText(const TFont& font, const std::string& text);
 // the chosen item, or null when the menu was dismissed.
 TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint screen, TWindowHandle owner);
 
-// One pointer per thread for the toolkit (its tick state). Not a C++
+// One pointer per thread for the toolkit (its thread record). Not a C++
 // thread-local variable: the Windows run-time takes a key and two handles
 // for those per load of the module and never gives them back.
 void* ThreadSlot();
 void SetThreadSlot(void* value);
+
+// How many of the module's ways in are open on the calling thread: a slot
+// of its own, so that counting one never allocates.
+int ModuleDepth();
+void SetModuleDepth(int depth);
+
+// The module's reference on itself (on Windows, one more on the loader's
+// count), so that a host's FreeLibrary leaves it loaded while anything of it
+// may still run. It is given back by a call that does not return into the
+// module, which the last reference may unload.
+void TakeModuleReference();
+void GiveBackModuleReference();
+
+// A thread's mailbox: work posted to it, from any thread, runs on the thread
+// that made it when that thread serves its messages, as a way into the
+// module. Posting never waits for that thread and allocates nothing.
+using TPostedWork = void (*)(void* context);
+class TMailbox {
+public:
+    virtual ~TMailbox() = default;  // on its thread; what is still posted is dropped
+    // False when the thread takes no more (its window is gone).
+    virtual bool Post(TPostedWork work, void* context) = 0;
+};
+// The calling thread's; may throw EOutOfResources.
+std::unique_ptr<TMailbox> CreateMailbox();
 
 // A line for a debugger's or a debug viewer's eyes (a debug build's reports).
 void DebugOutput(const char* text);

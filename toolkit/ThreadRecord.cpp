@@ -6,9 +6,11 @@ TThreadRecord& NewThreadRecord() {
     return *record;
 }
 
+// Not while the thread is inside the module: its way out tidies it.
 void TidyThisThread() {
     TThreadRecord* record = ThisThreadIfAny();
-    if (record == nullptr || record->ticks != nullptr || record->frames != nullptr || record->moduleDepth != 0 || !record->afterLeaving.empty())
+    if (record == nullptr || platform::ModuleDepth() != 0) return;
+    if (record->ticks != nullptr || record->frames != nullptr || record->home != nullptr || !record->afterLeaving.empty())
         return;
     delete record;
     platform::SetThreadSlot(nullptr);

@@ -1,5 +1,6 @@
 // What the toolkit keeps for one thread, in the platform's one slot of the
-// thread while any part of it is in use.
+// thread while any part of it is in use. Only the thread itself reads or
+// writes its record.
 #pragma once
 
 #include <functional>
@@ -10,7 +11,7 @@
 struct TThreadRecord {
     void* ticks = nullptr;  // the tick source's share
     void* frames = nullptr;  // the platform's bars shown by the frame pass
-    int moduleDepth = 0;    // ways into the module open on the thread
+    void* home = nullptr;    // the thread's home for instances (THome)
     std::vector<std::function<void()>> afterLeaving;
 };
 

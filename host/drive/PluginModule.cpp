@@ -2,6 +2,7 @@
 
 #include "host/CommandLine.h"
 #include "host/ModuleImage.h"
+#include "host/drive/MessagePump.h"
 
 namespace {
 
@@ -49,3 +50,14 @@ TPluginModule::TPluginModule(const std::string& path) : path_(path) {
 }
 
 TPluginModule::~TPluginModule() { FreeLibrary(module_); }
+
+bool ModuleUnloadedWithin(HMODULE handle, int milliseconds) {
+    for (int waited = 0;; waited += 5) {
+        HMODULE still = nullptr;
+        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
+                           reinterpret_cast<LPCSTR>(handle), &still);
+        if (still == nullptr) return true;
+        if (waited >= milliseconds) return false;
+        DeliverFor(5);
+    }
+}

@@ -8,6 +8,13 @@
 
 #include "host/drive/RawPlug.h"
 
+// Whether the module once at Handle has left the process, at once or within
+// a while, this thread serving its messages meanwhile: a module may give
+// back a reference of its own on itself from a pool thread once nothing of
+// it is left.
+inline constexpr int kUnloadPatienceMs = 2000;
+bool ModuleUnloadedWithin(HMODULE handle, int milliseconds = kUnloadPatienceMs);
+
 class TPluginModule {
 public:
     explicit TPluginModule(const std::string& path);

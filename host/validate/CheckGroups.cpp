@@ -14,6 +14,8 @@ const std::vector<TCheckGroupEntry>& CheckGroups() {
         {"fpstate", "HandleParam under the host's x87 and SSE modes, exceptions unmasked", MakeFloatingPointChecks},
         {"threads", "instances ended or made on a worker thread, the editor on this one", MakeThreadChecks},
         {"loops", "modal boxes, dialogs and message pumps the host runs inside the module's calls", MakeLoopChecks},
+        {"concurrency", "unloads right after a worker's end, two threads creating or showing at once, workers' parameter calls",
+         MakeConcurrencyChecks},
         {"loadunload", "the module loaded and unloaded again and again", MakeLoadUnloadChecks},
     };
     return groups;

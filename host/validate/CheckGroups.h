@@ -51,4 +51,5 @@ std::unique_ptr<TCheckGroup> MakeEndingChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeFloatingPointChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeThreadChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeLoopChecks(TGroupSetup& setup);
+std::unique_ptr<TCheckGroup> MakeConcurrencyChecks(TGroupSetup& setup);
 std::unique_ptr<TCheckGroup> MakeLoadUnloadChecks(TGroupSetup& setup);

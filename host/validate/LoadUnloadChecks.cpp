@@ -109,10 +109,7 @@ private:
                                   std::to_string(left.windows.size()) + " (classes " + Joined(left.classes) + ")");
         });
         module.reset();
-        HMODULE still = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCSTR>(handle), &still);
-        round.report.Check("FreeLibrary unloads the module", still == nullptr,
+        round.report.Check("FreeLibrary unloads the module", ModuleUnloadedWithin(handle),
                            [] { return std::make_pair("no module at its address", "the module still mapped"); });
         std::set<std::string> registered;
         for (const std::string& name : classes) {

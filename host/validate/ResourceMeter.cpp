@@ -24,8 +24,12 @@ constexpr long kThreadTolerance = 0;
 constexpr long kHandleTolerance = 8;
 // The C++ run-time's unwinder, linked into the module, makes a lock for its
 // list of unwind tables at every load, which neither the unload nor any call
-// of its own ends: semaphores may grow by one a load, and by nothing else.
+// of its own ends: semaphores may grow by one a load. Beyond that, Wine
+// gives a critical section of the process's (the C run-time's heap lock,
+// the loader's) a semaphore of its own the first time two threads meet on
+// it, kept for good: a group whose threads run at once may meet a new one.
 constexpr const char* kSemaphore = "Semaphore";
+constexpr long kSemaphoreTolerance = 2;
 constexpr long kTlsTolerance = 1;
 
 constexpr unsigned kHandleSpace = 0x10000;
@@ -153,7 +157,7 @@ void TResourceMeter::CheckNoGrowth(TCheckReport& report, const TResourceCounts& 
     const long loads = after.moduleLoads - before.moduleLoads;
     check("semaphores", "grow",
           std::to_string(loads) + " module loads; one a load is the run-time unwinder's lock, which no unload ends",
-          before.semaphores, after.semaphores, uint64_t(loads), number);
+          before.semaphores, after.semaphores, uint64_t(loads + kSemaphoreTolerance), number);
     check("TLS indexes", "grow", "the indexes TlsAlloc could not give", before.tlsIndexes, after.tlsIndexes,
           kTlsTolerance, number);
     check("heap in use", "grows", "busy blocks of every heap, by HeapWalk", before.heapBytes, after.heapBytes,

@@ -15,6 +15,7 @@
 #include "host/validate/ExpectedCalls.h"
 #include "host/validate/HostWindows.h"
 #include "host/validate/PlugUnderTest.h"
+#include "host/validate/Workers.h"
 #include "oracle/EditorLayout.h"
 #include "sdk/Def.h"
 
@@ -22,44 +23,6 @@ namespace {
 
 constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp)),
                 kStart = oracle::As<POINT>(oracle::StartSpot());
-constexpr const char* kTickWindowClass = "KestroTickWaker";
-
-// Runs Work on a thread of its own; Wait serves this thread's messages
-// meanwhile, or blocks as a busy user-interface thread does.
-class TWorker {
-public:
-    explicit TWorker(std::function<void()> work) : work_(std::move(work)) {
-        thread_ = CreateThread(nullptr, 0, Run, this, 0, &id_);
-    }
-    ~TWorker() { CloseHandle(thread_); }
-    TWorker(const TWorker&) = delete;
-    TWorker& operator=(const TWorker&) = delete;
-
-    bool Started() const { return thread_ != nullptr; }
-    DWORD Id() const { return id_; }
-    HANDLE Handle() const { return thread_; }
-    void WaitServing() const {
-        DeliverUntilSignalled(thread_);
-    }
-    void WaitBlocked() const { WaitForSingleObject(thread_, INFINITE); }
-
-private:
-    static DWORD WINAPI Run(void* self) {
-        static_cast<TWorker*>(self)->work_();
-        return 0;
-    }
-    std::function<void()> work_;
-    HANDLE thread_ = nullptr;
-    DWORD id_ = 0;
-};
-
-// The tick-source windows of a thread, or of all threads when Thread is 0.
-int TickWindowsOf(DWORD thread) {
-    int count = 0;
-    for (HWND w = nullptr; (w = FindWindowExA(HWND_MESSAGE, w, kTickWindowClass, nullptr)) != nullptr;)
-        if (thread == 0 || GetWindowThreadProcessId(w, nullptr) == thread) ++count;
-    return count;
-}
 
 class TThreadChecks final : public TCheckGroup {
 public:

@@ -97,6 +97,8 @@ TSoakWorld::TAction TSoakWorld::DrawAction() {
         {some ? 2 : 0, &TSoakWorld::QueryName},
         {some ? 1 : 0, &TSoakWorld::HostEvent},
         {some ? 8 : 0, &TSoakWorld::HandleParam},
+        {some ? 3 : 0, &TSoakWorld::WorkerHandleParam},
+        {some ? 1 : 0, &TSoakWorld::WorkerDestroyInstance},
         {some ? 2 : 0, &TSoakWorld::GetValue},
         {some ? 1 : 0, &TSoakWorld::Entry7},
         {hostWindows_.size() < kMaxHostWindows ? 2 : 0, &TSoakWorld::CreateHostWindow},

@@ -16,6 +16,7 @@
 #include "host/drive/RawPlug.h"
 #include "oracle/Generator.h"
 #include "tests/soak/Random.h"
+#include "tests/soak/SoakWorker.h"
 #include "toolkit/Types.h"
 
 class TTestPlug;
@@ -106,6 +107,9 @@ private:
     void DestroyHostWindow();
     void ChangeHostAnswers();
     void ToggleTimers();
+    // The same on the host's second thread.
+    void WorkerHandleParam();
+    void WorkerDestroyInstance();
     // The host ends an instance from inside a call of the module's.
     void EndInsideACall();
     void EndArmedVictim();
@@ -193,4 +197,5 @@ private:
     std::string endProblem_;
     bool timersAvailable_ = true;
     bool loaded_ = false;
+    TSoakWorker worker_;
 };

@@ -308,6 +308,7 @@ TWayRun RunCycles(const TOptions& options, const TWayEntry& way, const std::stri
     const ULONGLONG start = GetTickCount64();
     for (int c = options.warmUp + 1; c <= options.cycles; ++c) {
         cycle(c);
+        if (!path.empty() && !ModuleUnloadedWithin(seen.module)) run.leftBehind.insert("the module, still loaded");
         for (const std::string& what : LeftBehind(seen)) run.leftBehind.insert(what);
         seen.windows.clear();
     }

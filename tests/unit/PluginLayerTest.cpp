@@ -324,9 +324,9 @@ TEST_F(PluginLayerTest, ADebugBuildReportsAnEditorsCallFromAnotherThread) {
     } cases[] = {
         {"HostCommand", [&] { plug->HostCommand(1, 0, 0); }, true},
         {"IdleTick", [&] { plug->IdleTick(); }, true},
-        {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_SetControl); }, true},
+        {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_SetControl); }, false},  // the move posted
         {"HandleParam", [&] { plug->HandleParam(0, 900, PF_SetValue | PF_ShowHint); }, false},
-        {"PersistState", [&] { plug->PersistState(&state, 0); }, true},
+        {"PersistState", [&] { plug->PersistState(&state, 0); }, false},  // the move posted
         {"PersistState", [&] { plug->PersistState(&state, 1); }, false},
         {"QueryName", [&] { plug->QueryName(NS_Param, 0, 0, buffer); }, false},
         {"HostEvent", [&] { plug->HostEvent(0, 0, 0); }, false},
@@ -355,6 +355,40 @@ TEST_F(PluginLayerDeathTest, EntriesWithoutABodyEndTheProcess) {
         const auto call = reinterpret_cast<void(KESTRO_CALL*)(TKestroPlug*)>(table[entry]);
         EXPECT_DEATH(call(plug), "") << "entry " << entry;
     }
+}
+
+// A host's other thread moves the bar: each call stores and reports its
+// value at once, and the bar moves to the latest when the editor's thread
+// serves what was posted to it, without reporting the move back.
+TEST_F(PluginLayerTest, BarMovesFromAnotherThreadReachTheEditorsThread) {
+    TTestPlug* plug = Shown(Make(host_, 6));
+    TTrackBar& bar = *plug->Editor()->ControllerBar;
+    host_.ClearCalls();
+    std::thread([&] {
+        for (int32_t v : {1000, 2000, 32768}) plug->HandleParam(0, v, PF_SetValue | PF_SetControl);
+    }).join();
+    EXPECT_CALLS(host_, ControllerOut(6, 1001), ControllerOut(6, 2001), ControllerOut(6, 32786));
+    EXPECT_EQ(bar.Position(), 500) << "moved on the other thread";
+    host_.ClearCalls();
+    headless::ServePosted();
+    EXPECT_EQ(bar.Position(), 32768);
+    EXPECT_CALLS(host_);
+    EXPECT_EQ(plug->ParamValues[0], 32768);
+}
+
+// Ended on another thread, the instance is ended for the host at once; its
+// editor's windows go on their own thread when it next serves its messages.
+TEST_F(PluginLayerTest, AnEndOnAnotherThreadFreesTheEditorOnItsOwn) {
+    TTestPlug* plug = Shown(Make(host_, 7));
+    const TWindowHandle editor = plug->EditorWindow;
+    Forget(plug);
+    host_.ClearCalls();
+    std::thread([&] { plug->DestroyInstance(); }).join();
+    EXPECT_TRUE(platform::IsWindow(editor)) << "ended on the other thread";
+    headless::ServePosted();
+    EXPECT_FALSE(platform::IsWindow(editor));
+    EXPECT_EQ(headless::LiveWindowCount(), 0);
+    EXPECT_CALLS(host_);
 }
 
 TEST_F(PluginLayerTest, HostEventAnswersZeroAndChangesNothing) {

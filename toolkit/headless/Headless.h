@@ -26,6 +26,10 @@ int LiveWindowCount();
 // one way into the module, whose end runs what waited for it.
 void Deliver(const std::function<void()>& message);
 
+// Runs the work posted to the calling thread's mailbox, as that thread
+// serving its messages would.
+void ServePosted();
+
 // The lines the module wrote to the debug output since the last call.
 std::vector<std::string> TakeDebugOutput();
 

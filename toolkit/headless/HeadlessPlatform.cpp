@@ -1,6 +1,7 @@
 // A window system without windows: handles are numbers, geometry follows the
 // model, and time moves only when a test says so.
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <random>
@@ -11,6 +12,7 @@
 
 #include "toolkit/Control.h"
 #include "toolkit/Form.h"
+#include "toolkit/Lock.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/Timer.h"
 #include "toolkit/headless/Headless.h"
@@ -21,7 +23,6 @@ struct TWindowRecord {
     TWinControl* control = nullptr;  // null for a host window
     TWindowHandle parent = 0;
     TPoint origin;  // host windows: their screen origin
-    std::thread::id thread = std::this_thread::get_id();  // that made it
 };
 
 struct TState {
@@ -48,6 +49,7 @@ TState& State() {
 }
 
 thread_local void* threadSlot = nullptr;
+thread_local int moduleDepth = 0;
 
 TWindowHandle NewHandle() { return State().nextHandle += 4; }
 
@@ -150,6 +152,66 @@ private:
 
 }  // namespace
 
+namespace {
+
+// Mailboxes: work posted from any thread waits until its thread serves
+// what is posted to it (headless::ServePosted), or ends it.
+class THeadlessMailbox final : public platform::TMailbox {
+public:
+    // Room for what a thread is posted, as a system's queue has: a post
+    // allocates nothing.
+    THeadlessMailbox() {
+        posted_.reserve(64);
+        const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+        Mailboxes().all.push_back(this);
+    }
+    ~THeadlessMailbox() override {
+        {
+            const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+            auto& all = Mailboxes().all;
+            all.erase(std::remove(all.begin(), all.end(), this), all.end());
+        }
+        while (ServeOne(this)) {
+        }
+    }
+    bool Post(platform::TPostedWork work, void* context) override {
+        const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+        posted_.emplace_back(work, context);
+        return true;
+    }
+    // Runs the first thing posted to Mailbox (null: the calling thread's),
+    // as a message of its own, which may end the mailbox. False when there
+    // was nothing.
+    static bool ServeOne(THeadlessMailbox* mailbox) {
+        std::pair<platform::TPostedWork, void*> next;
+        {
+            const std::lock_guard<std::mutex> lock(Mailboxes().guard);
+            for (THeadlessMailbox* m : Mailboxes().all)
+                if (mailbox == nullptr && m->thread_ == std::this_thread::get_id()) mailbox = m;
+            if (mailbox == nullptr || mailbox->posted_.empty()) return false;
+            next = mailbox->posted_.front();
+            mailbox->posted_.erase(mailbox->posted_.begin());
+        }
+        headless::Deliver([&] { next.first(next.second); });
+        return true;
+    }
+
+    struct TAll {
+        std::mutex guard;  // of the list and of every mailbox's work
+        std::vector<THeadlessMailbox*> all;
+    };
+    static TAll& Mailboxes() {
+        static TAll mailboxes;
+        return mailboxes;
+    }
+
+private:
+    std::thread::id thread_ = std::this_thread::get_id();
+    std::vector<std::pair<platform::TPostedWork, void*>> posted_;
+};
+
+}  // namespace
+
 namespace platform {
 
 std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Parent) {
@@ -158,14 +220,7 @@ std::unique_ptr<TWindowPeer> CreatePeer(TWinControl& Control, TWindowHandle Pare
 
 bool IsWindow(TWindowHandle window) { return State().windows.count(window) != 0; }
 
-// No thread serves messages here: the caller does the work itself.
-bool RunOnThreadOf(TWindowHandle, std::function<void()>) { return false; }
-
-bool IsAnotherThreadsWindow(TWindowHandle window) {
-    const auto it = State().windows.find(window);
-    return it != State().windows.end() && it->second.control != nullptr &&
-           it->second.thread != std::this_thread::get_id();
-}
+std::unique_ptr<TMailbox> CreateMailbox() { return std::make_unique<THeadlessMailbox>(); }
 
 void DebugOutput(const char* text) {
     const std::lock_guard<std::mutex> lock(State().debugMutex);
@@ -207,6 +262,12 @@ TMenuItem* TrackPopupMenu(TMenuItem& Items, TPoint, TWindowHandle) {
 void* ThreadSlot() { return threadSlot; }
 
 void SetThreadSlot(void* value) { threadSlot = value; }
+
+void TakeModuleReference() {}
+void GiveBackModuleReference() {}
+
+int ModuleDepth() { return moduleDepth; }
+void SetModuleDepth(int depth) { moduleDepth = depth; }
 
 int64_t NowMicros() { return State().clock; }
 
@@ -257,6 +318,11 @@ int LiveWindowCount() {
 void Deliver(const std::function<void()>& message) {
     const TModuleEntry entry;
     message();
+}
+
+void ServePosted() {
+    while (THeadlessMailbox::ServeOne(nullptr)) {
+    }
 }
 
 std::vector<std::string> TakeDebugOutput() {
@@ -331,3 +397,15 @@ void Reset() {
 
 }  // namespace headless
 
+
+// A spinning lock in the word: the headless build's threads are a test's.
+void TLock::Acquire() noexcept {
+    std::atomic_ref<void*> word(word_);
+    void* free = nullptr;
+    while (!word.compare_exchange_weak(free, this, std::memory_order_acquire)) {
+        free = nullptr;
+        std::this_thread::yield();
+    }
+}
+
+void TLock::Release() noexcept { std::atomic_ref<void*>(word_).store(nullptr, std::memory_order_release); }

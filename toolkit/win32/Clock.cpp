@@ -5,12 +5,18 @@
 
 namespace platform {
 
+namespace {
+
+// Asked at load: it never changes while the system runs.
+const int64_t frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);
+    return static_cast<int64_t>(f.QuadPart);
+}();
+
+}  // namespace
+
 int64_t NowMicros() {
-    static const int64_t frequency = [] {
-        LARGE_INTEGER f;
-        QueryPerformanceFrequency(&f);
-        return static_cast<int64_t>(f.QuadPart);
-    }();
     LARGE_INTEGER count;
     QueryPerformanceCounter(&count);
     // Whole seconds and the rest apart, so the product cannot overflow.

@@ -3,6 +3,8 @@
 #include <map>
 #include <vector>
 
+#include "toolkit/Lock.h"
+
 namespace win32 {
 
 COLORREF ColorRefOf(TColor color) {
@@ -21,16 +23,14 @@ struct TStandIn {
     std::vector<const char*> Candidates;
 };
 
-const std::vector<TStandIn>& StandIns() {
-    static const std::vector<TStandIn> standIns = {
+// Made at load.
+const std::vector<TStandIn> standIns = {
         {"Lucida Console", FIXED_PITCH | FF_MODERN, false,
          {"Consolas", "Courier New", "DejaVu Sans Mono", "Liberation Mono", "Noto Sans Mono"}},
         {"Impact", VARIABLE_PITCH | FF_SWISS, true,
          {"Haettenschweiler", "Arial Narrow", "DejaVu Sans Condensed", "Liberation Sans Narrow",
           "Noto Sans Condensed"}},
-    };
-    return standIns;
-}
+};
 
 int CALLBACK NoteFound(const LOGFONTA*, const TEXTMETRICA*, DWORD, LPARAM found) {
     *reinterpret_cast<bool*>(found) = true;
@@ -56,7 +56,7 @@ struct TFace {
 
 TFace Resolve(const std::string& face) {
     if (Installed(face.c_str())) return {face};
-    for (const TStandIn& standIn : StandIns()) {
+    for (const TStandIn& standIn : standIns) {
         if (lstrcmpiA(standIn.Face, face.c_str()) != 0) continue;
         for (const char* candidate : standIn.Candidates)
             if (Installed(candidate)) return {candidate, standIn.PitchAndFamily, standIn.Heavier};
@@ -66,18 +66,25 @@ TFace Resolve(const std::string& face) {
     return {face};
 }
 
-// Fonts are looked up on the user-interface thread only.
-const TFace& FaceFor(const std::string& face) {
-    static std::map<std::string, TFace> resolved;
-    auto it = resolved.find(face);
-    if (it == resolved.end()) it = resolved.emplace(face, Resolve(face)).first;
-    return it->second;
+// The faces found, guarded by the module lock; the system is asked outside
+// it. An entry, once made, stays until unload.
+std::map<std::string, TFace> resolved;
+
+TFace FaceFor(const std::string& face) {
+    {
+        const THold hold(ModuleLock);
+        const auto it = resolved.find(face);
+        if (it != resolved.end()) return it->second;
+    }
+    TFace found = Resolve(face);
+    const THold hold(ModuleLock);
+    return resolved.emplace(face, std::move(found)).first->second;
 }
 
 }  // namespace
 
 TGdiFont::TGdiFont(const TFont& font) {
-    const TFace& face = FaceFor(font.Name);
+    const TFace face = FaceFor(font.Name);
     const int weight = font.Bold || face.Heavier ? FW_BOLD : FW_NORMAL;
     font_ = CreateFontA(font.Height, 0, 0, 0, weight, FALSE, FALSE, FALSE, static_cast<DWORD>(font.Charset),
                         OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, face.PitchAndFamily,

@@ -201,17 +201,15 @@ private:
         return clip;
     }
 
-    // Hides a window shown in a parent of another thread without having the
-    // parent erased at once, which would wait on that thread: the parent
-    // erases where the form was when it next paints. True when it was
+    // Hides a window shown in a parent of another thread before it leaves
+    // that parent, without waiting on the parent's thread. True when it was
     // hidden so.
     bool LeaveQuietly() {
         HWND parent = GetAncestor(Window(), GA_PARENT);
         if (!(GetWindowLongA(Window(), GWL_STYLE) & WS_VISIBLE) || parent == GetDesktopWindow() ||
             GetWindowThreadProcessId(parent, nullptr) == GetCurrentThreadId())
             return false;
-        SetWindowPos(Window(), nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_DEFERERASE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        Hide(Window());
         return true;
     }
 

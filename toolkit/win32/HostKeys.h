@@ -21,4 +21,9 @@ bool HandKeyToHost(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // host's window gets it back.
 void GiveFocusBack(HWND window);
 
+// Before Window, or a window inside it, is hidden or destroyed while it has
+// the focus: a window of another thread around it would be sent the focus,
+// and the call would wait for that thread, so the focus goes to none.
+void LetGoOfFocus(HWND window);
+
 }  // namespace win32

@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "toolkit/Guarded.h"
+#include "toolkit/Lock.h"
 #include "toolkit/ModuleEntry.h"
 #include "toolkit/win32/HostKeys.h"
 
@@ -18,7 +19,19 @@ namespace win32 {
 // message and costs no call to the window system.
 namespace {
 
+// Every thread's windows of ours, guarded by the module lock. A peer found
+// is used only on its window's thread, which alone can end it.
 std::unordered_map<HWND, TPeerWindow*> peers;
+
+void ListPeer(HWND hwnd, TPeerWindow* peer) {
+    const THold hold(ModuleLock);
+    peers[hwnd] = peer;
+}
+
+void UnlistPeer(HWND hwnd) {
+    const THold hold(ModuleLock);
+    peers.erase(hwnd);
+}
 
 bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM_KEYLAST; }
 
@@ -27,7 +40,7 @@ bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM
 TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd) : control_(control), hwnd_(hwnd) {
     if (hwnd_ == nullptr) throw std::runtime_error("the window system could not make a window");
     unicode_ = IsWindowUnicode(hwnd_) != FALSE;
-    peers[hwnd_] = this;
+    ListPeer(hwnd_, this);
     const auto procedure = reinterpret_cast<LONG_PTR>(Procedure);
     previous_ = reinterpret_cast<WNDPROC>(unicode_ ? SetWindowLongPtrW(hwnd_, GWLP_WNDPROC, procedure)
                                                    : SetWindowLongPtrA(hwnd_, GWLP_WNDPROC, procedure));
@@ -38,8 +51,9 @@ TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd) : control_(control), h
 TPeerWindow::~TPeerWindow() {
     if (hwnd_ == nullptr) return;
     ending_ = true;
+    LetGoOfFocus(hwnd_);
     DestroyWindow(hwnd_);
-    peers.erase(hwnd_);  // also when a host's hook kept WM_NCDESTROY from us
+    UnlistPeer(hwnd_);  // also when a host's hook kept WM_NCDESTROY from us
 }
 
 LRESULT TPeerWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) const {
@@ -48,6 +62,7 @@ LRESULT TPeerWindow::CallPrevious(UINT message, WPARAM wParam, LPARAM lParam) co
 }
 
 TPeerWindow* TPeerWindow::FromWindow(HWND hwnd) {
+    const THold hold(ModuleLock);
     const auto found = peers.find(hwnd);
     return found == peers.end() ? nullptr : found->second;
 }
@@ -101,7 +116,10 @@ bool TPeerWindow::SyncPlacement() {
     const bool moved = !SameRect(placed_.bounds, bounds);
     if (moved) SetWindowPos(hwnd_, nullptr, c.Left, c.Top, c.Width, c.Height, SWP_NOZORDER | SWP_NOACTIVATE);
     if (placed_.enabled != c.Enabled) EnableWindow(hwnd_, c.Enabled);
-    if (placed_.shown != c.Visible()) ShowWindow(hwnd_, c.Visible() ? SW_SHOWNA : SW_HIDE);
+    if (placed_.shown != c.Visible()) {
+        if (c.Visible()) ShowWindow(hwnd_, SW_SHOWNA);
+        else Hide(hwnd_);
+    }
     placed_ = {bounds, c.Enabled, c.Visible()};
     return moved;
 }
@@ -117,10 +135,6 @@ LRESULT CALLBACK TPeerWindow::Procedure(HWND hwnd, UINT message, WPARAM wParam, 
 
 // The peer may be gone once the model has seen the message.
 LRESULT TPeerWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == kRunOnWindowThread) {
-        RunWindowThreadJob(lParam);
-        return 0;
-    }
     if (message == WM_NCDESTROY) return WindowEnds(wParam, lParam);
     if (ending_) return CallPrevious(message, wParam, lParam);
     if (message == WM_SETFOCUS) FocusTaken(reinterpret_cast<HWND>(wParam));
@@ -137,13 +151,28 @@ LRESULT TPeerWindow::Deliver(UINT message, WPARAM wParam, LPARAM lParam) {
 
 LRESULT TPeerWindow::WindowEnds(WPARAM wParam, LPARAM lParam) {
     const LRESULT result = CallPrevious(WM_NCDESTROY, wParam, lParam);
-    peers.erase(hwnd_);
+    UnlistPeer(hwnd_);
     if (ending_) return result;
     hwnd_ = nullptr;
     return Guarded("a window's end", result, [&] {
         control_.HandleLost();  // deletes this peer
         return result;
     });
+}
+
+// In a parent of another thread the parent is not erased at once, which
+// would wait on that thread: it erases where the window was when it next
+// paints.
+void Hide(HWND hwnd) {
+    LetGoOfFocus(hwnd);
+    const HWND parent = GetAncestor(hwnd, GA_PARENT);
+    if (parent == nullptr || parent == GetDesktopWindow() ||
+        GetWindowThreadProcessId(parent, nullptr) == GetCurrentThreadId()) {
+        ShowWindow(hwnd, SW_HIDE);
+        return;
+    }
+    SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
+                 SWP_HIDEWINDOW | SWP_DEFERERASE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 bool MoveUnder(HWND hwnd, HWND parent) {

@@ -78,10 +78,9 @@ private:
     bool placementKnown_ = false;
 };
 
-// Asks a window of ours to run, on its thread, the work that LParam names;
-// RunWindowThreadJob runs it and frees what LParam points to.
-constexpr UINT kRunOnWindowThread = WM_APP + 2;
-void RunWindowThreadJob(LPARAM message);
+// Hides a window of ours without waiting on another thread: the focus let
+// go of, a parent of another thread left to erase it when that thread paints.
+void Hide(HWND hwnd);
 
 // SetParent; false when the system refuses the parent.
 bool MoveUnder(HWND hwnd, HWND parent);

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <optional>
 
+#include "toolkit/win32/Once.h"
 #include "toolkit/win32/WakeTimer.h"
 
 namespace win32 {
@@ -33,16 +34,15 @@ struct TTimerCalls {
     TPeriodCall end = nullptr;
 };
 
-const TTimerCalls& TimerCalls() {
-    static const TTimerCalls calls = [] {
-        HMODULE winmm = LoadLibraryW(L"winmm.dll");
-        if (winmm == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"winmm.dll", &winmm))
-            return TTimerCalls{};
-        return TTimerCalls{Procedure<TCapsCall>(winmm, "timeGetDevCaps"), Procedure<TPeriodCall>(winmm, "timeBeginPeriod"),
-                           Procedure<TPeriodCall>(winmm, "timeEndPeriod")};
-    }();
-    return calls;
+TTimerCalls LoadTimerCalls() {
+    HMODULE winmm = LoadLibraryW(L"winmm.dll");
+    if (winmm == nullptr || !GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_PIN, L"winmm.dll", &winmm))
+        return TTimerCalls{};
+    return TTimerCalls{Procedure<TCapsCall>(winmm, "timeGetDevCaps"), Procedure<TPeriodCall>(winmm, "timeBeginPeriod"),
+                       Procedure<TPeriodCall>(winmm, "timeEndPeriod")};
 }
+
+const TTimerCalls& TimerCalls() { return OnceValue<TTimerCalls, LoadTimerCalls>(); }
 
 // What the requests of the process hold: all ask for the same period.
 struct TRequests {

@@ -1,5 +1,6 @@
-// The toolkit's pointer per thread: a TLS index taken when the module loads
-// and given back when it ends, so that loads and unloads leave none behind.
+// The toolkit's pointer and the module's depth per thread: TLS indexes taken
+// when the module loads and given back when it ends, so that loads and
+// unloads leave none behind.
 #include "toolkit/Platform.h"
 #include "toolkit/win32/Win32.h"
 
@@ -22,10 +23,13 @@ private:
 };
 
 TTlsIndex slot;
-// Where a process without a free TLS index keeps it: for one thread only.
+TTlsIndex depthSlot;
+// Where a process without a free TLS index keeps them: for one thread only.
 void* withoutIndex = nullptr;
+int depthWithoutIndex = 0;
 
 bool HaveIndex() { return slot.Index() != TLS_OUT_OF_INDEXES; }
+bool HaveDepthIndex() { return depthSlot.Index() != TLS_OUT_OF_INDEXES; }
 
 }  // namespace
 
@@ -34,6 +38,16 @@ void* ThreadSlot() { return HaveIndex() ? TlsGetValue(slot.Index()) : withoutInd
 void SetThreadSlot(void* value) {
     if (HaveIndex()) TlsSetValue(slot.Index(), value);
     else withoutIndex = value;
+}
+
+int ModuleDepth() {
+    return HaveDepthIndex() ? static_cast<int>(reinterpret_cast<intptr_t>(TlsGetValue(depthSlot.Index())))
+                            : depthWithoutIndex;
+}
+
+void SetModuleDepth(int depth) {
+    if (HaveDepthIndex()) TlsSetValue(depthSlot.Index(), reinterpret_cast<void*>(static_cast<intptr_t>(depth)));
+    else depthWithoutIndex = depth;
 }
 
 }  // namespace platform

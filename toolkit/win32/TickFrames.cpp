@@ -7,21 +7,22 @@
 
 #include "toolkit/Platform.h"
 #include "toolkit/ThreadRecord.h"
+#include "toolkit/win32/Once.h"
 
 namespace win32 {
 
 namespace {
 
-// Microseconds of one frame of the display, asked once.
-int64_t FrameMicros() {
-    static const int64_t frame = [] {
-        HDC screen = GetDC(nullptr);
-        const int hz = GetDeviceCaps(screen, VREFRESH);
-        ReleaseDC(nullptr, screen);
-        return int64_t{1000000} / (hz > 1 ? hz : 60);
-    }();
-    return frame;
+// Microseconds of one frame of the display.
+int64_t AskFrameMicros() {
+    HDC screen = GetDC(nullptr);
+    const int hz = GetDeviceCaps(screen, VREFRESH);
+    ReleaseDC(nullptr, screen);
+    return int64_t{1000000} / (hz > 1 ? hz : 60);
 }
+
+// Asked once, by whichever editor's thread comes first.
+int64_t FrameMicros() { return OnceValue<int64_t, AskFrameMicros>(); }
 
 // A thread's bars, in its record while it has one. This thread's alone.
 struct TThreadFrames {

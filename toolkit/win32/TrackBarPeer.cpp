@@ -9,6 +9,7 @@
 #include "toolkit/StdCtrls.h"
 #include "toolkit/TickSource.h"
 #include "toolkit/win32/PeerWindow.h"
+#include "toolkit/win32/Once.h"
 #include "toolkit/win32/Peers.h"
 #include "toolkit/win32/TickFrames.h"
 
@@ -25,12 +26,13 @@ DWORD TickStyleFor(const TTrackBar& bar) {
     return bar.Max() - bar.Min() > kWidestTickedRange ? 0 : TBS_AUTOTICKS;
 }
 
+bool RegisterBarClasses() {
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+    return InitCommonControlsEx(&classes) != FALSE;
+}
+
 HWND MakeTrackBarWindow(const TTrackBar& bar, TWindowHandle parent) {
-    static const bool registered = [] {
-        INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
-        return InitCommonControlsEx(&classes) != FALSE;
-    }();
-    (void)registered;
+    OnceValue<bool, RegisterBarClasses>();
     const DWORD style = WS_CHILD | WS_TABSTOP | TBS_HORZ | TickStyleFor(bar);
     return CreateWindowExA(0, TRACKBAR_CLASSA, "", style, bar.Left, bar.Top, bar.Width, bar.Height, ToHwnd(parent),
                            nullptr, ModuleInstance(), nullptr);

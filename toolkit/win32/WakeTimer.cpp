@@ -1,15 +1,20 @@
 // Which wake timer this system gets.
 #include "toolkit/win32/WakeTimer.h"
 
+#include "toolkit/win32/Once.h"
+
 namespace win32 {
 
-TWakeTimerMaker ChosenWakeTimer() {
-    static const TWakeTimerMaker chosen = [] {
-        if (HasHighResolutionTimers()) return &MakeHighResolutionWakeTimer;
-        LoadTimerResolution();
-        return &MakeResolutionWakeTimer;
-    }();
-    return chosen;
+namespace {
+
+TWakeTimerMaker Choose() {
+    if (HasHighResolutionTimers()) return &MakeHighResolutionWakeTimer;
+    LoadTimerResolution();
+    return &MakeResolutionWakeTimer;
 }
+
+}  // namespace
+
+TWakeTimerMaker ChosenWakeTimer() { return OnceValue<TWakeTimerMaker, Choose>(); }
 
 }  // namespace win32

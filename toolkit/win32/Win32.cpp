@@ -2,17 +2,15 @@
 
 #include <vector>
 
+#include "toolkit/Lock.h"
+
+// The linker's symbol at the start of the image: known without a call or a
+// lazily made static.
+extern "C" IMAGE_DOS_HEADER __ImageBase;
+
 namespace win32 {
 
-HINSTANCE ModuleInstance() {
-    static const HINSTANCE instance = [] {
-        HMODULE module = nullptr;
-        GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           reinterpret_cast<LPCSTR>(&ModuleInstance), &module);
-        return module;
-    }();
-    return instance;
-}
+HINSTANCE ModuleInstance() { return reinterpret_cast<HINSTANCE>(&__ImageBase); }
 
 namespace {
 
@@ -25,10 +23,13 @@ public:
     ~TRegisteredClasses() {
         for (const char* name : names_) UnregisterClassA(name, ModuleInstance());
     }
-    void Add(const char* name) { names_.push_back(name); }
+    void Add(const char* name) {
+        const THold hold(ModuleLock);
+        names_.push_back(name);
+    }
 
 private:
-    std::vector<const char*> names_;
+    std::vector<const char*> names_;  // guarded by the module lock
 };
 
 TRegisteredClasses registeredClasses;

@@ -1,0 +1,3 @@
+#include "toolkit/Lock.h"
+
+constinit TLock ModuleLock;
