@@ -14,8 +14,19 @@ configure_file(${SOURCE}/LICENSE ${folder}/LICENSE @ONLY NEWLINE_STYLE CRLF)
 configure_file(${SOURCE}/CHANGELOG.md ${folder}/CHANGELOG.md @ONLY NEWLINE_STYLE CRLF)
 file(COPY ${SYMBOLS} DESTINATION ${WORK}/symbols)
 
-# Every file of one release carries the same time, that of the DLL.
-file(TIMESTAMP ${DLL} stamp "%Y-%m-%d %H:%M:%S" UTC)
+# Every file of one release carries the same time, that of the commit it
+# was built from (SOURCE_DATE_EPOCH when set, as reproducible builds do).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git -C ${SOURCE} log -1 --format=%ct OUTPUT_VARIABLE epoch
+    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "no commit time in ${SOURCE}: set SOURCE_DATE_EPOCH")
+  endif()
+endif()
+set(ENV{SOURCE_DATE_EPOCH} ${epoch})
+string(TIMESTAMP stamp "%Y-%m-%d %H:%M:%S" UTC)
 function(zip archive directory)
   file(GLOB_RECURSE members RELATIVE ${directory} ${directory}/*)
   list(SORT members)
