@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "host/Utf8.h"
 #include "tests/e2e/host/HostCase.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::vector<THostCase> UnusableModules() {
 }
 
 void WriteFileOfSize(const std::string& path, const char* bytes, LONGLONG size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make " + path);
     DWORD written = 0;
     if (bytes != nullptr) WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
@@ -72,7 +73,7 @@ std::vector<THostCase> BadStates() {
     const std::string empty = kStates + "/empty", five = kStates + "/five", huge = kStates + "/two-gigabytes";
     const auto inStates = [](const std::string& path, const char* bytes, LONGLONG size) {
         return [=] {
-            CreateDirectoryA(kStates.c_str(), nullptr);
+            CreateDirectoryW(Wide(kStates).c_str(), nullptr);
             WriteFileOfSize(path, bytes, size);
         };
     };
@@ -80,7 +81,7 @@ std::vector<THostCase> BadStates() {
         {"empty", empty, "holds 0 bytes, not a state of 4", inStates(empty, nullptr, 0)},
         {"five_bytes", five, "holds 5 bytes, not a state of 4", inStates(five, "12345", 5)},
         {"two_gigabytes", huge, "holds 2147483648 bytes, not a state of 4", inStates(huge, nullptr, 2147483648LL)},
-        {"directory", kStates, "is a directory, not a state file", [] { CreateDirectoryA(kStates.c_str(), nullptr); }},
+        {"directory", kStates, "is a directory, not a state file", [] { CreateDirectoryW(Wide(kStates).c_str(), nullptr); }},
         {"device", "/dev/zero", "is a device or a pipe, not a state file", nullptr},
     };
     std::vector<THostCase> cases;
