@@ -125,6 +125,9 @@ std::vector<THostCase> BadOptions() {
          {"--menu", "Learn:bold"}},
         {"speed_twice", "option '--speed' given more than once", {"--speed", "1", "--speed", "2"}},
         {"missing_value", "option '--shape' needs a value (NAME)", {"--shape"}},
+        {"plot_not_png", "--plot: 'plot.txt' does not end in .png, the kind of file it writes", {"--plot", "plot.txt"}},
+        {"picture_not_png", "--picture: 'editor.bmp' does not end in .png, the kind of file it writes",
+         {"--picture", "editor.bmp"}},
     };
     std::vector<THostCase> cases;
     for (const TBadOption& o : options) {
@@ -135,6 +138,12 @@ std::vector<THostCase> BadOptions() {
     }
     cases.push_back({.name = "unknown_mode", .args = {"play", kPlug}, .exit = 2,
                      .stderrLine = "kestro-host: unknown mode 'play'"});
+    cases.push_back({.name = "show_picture_not_png", .args = {"show", kPlug, "--picture", "show.jpg"}, .exit = 2,
+                     .stderrLine = "kestro-host: --picture: 'show.jpg' does not end in .png, the kind of file it writes"});
+    // A CSV by another name is still written, with a word about it.
+    const std::string txt = kOut + "/stream.txt";
+    cases.push_back({.name = "csv_not_named_csv", .args = {"run", kFixture, "--csv", txt},
+                     .stderrLine = "kestro-host: warning: --csv: '" + txt + "' does not end in .csv; it gets the stream as CSV"});
     return cases;
 }
 

@@ -55,6 +55,10 @@ std::vector<THostCase> Pictures() {
          .logHas = {"# start pressed", "NotifyControllerValue tag=1 index=0 value=[0-9]+", "# DestroyInstance",
                     "# module unloaded"},
          .images = {{kOut + "/show.png", 542, 364, {{100, 250, {6, 14, 10}}}}}},
+        // No time at all: the window closes as soon as it is shown.
+        {.name = "show_for_no_time", .args = {"show", kPlug, "--seconds", "0", "--picture", kOut + "/show-0.png"},
+         .images = {{kOut + "/show-0.png", 542, 364, {}}},
+         .limitSeconds = 30},
     };
 }
 
