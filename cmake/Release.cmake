@@ -5,9 +5,12 @@
 # there). The target `dist` packs it.
 target_link_options(KestroPlug PRIVATE -Wl,--gc-sections -Wl,--no-insert-timestamp
   -Wl,-Map=$<TARGET_FILE_DIR:KestroPlug>/KestroPlug.map)
+# objcopy stamps what it writes with the time unless SOURCE_DATE_EPOCH says
+# otherwise: 0, no time, as the linker leaves it.
+set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
 add_custom_command(TARGET KestroPlug POST_BUILD
-  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:KestroPlug> $<TARGET_FILE_NAME:KestroPlug>.debug
-  COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:KestroPlug>.debug
+  COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE_NAME:KestroPlug> $<TARGET_FILE_NAME:KestroPlug>.debug
+  COMMAND ${objcopy} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:KestroPlug>.debug
     $<TARGET_FILE_NAME:KestroPlug>
   WORKING_DIRECTORY $<TARGET_FILE_DIR:KestroPlug>
   COMMENT "Keeping the symbols of KestroPlug.dll beside it, stripping it"
