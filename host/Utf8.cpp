@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#include <shellapi.h>
 #endif
 
 std::filesystem::path PathFromUtf8(const std::string& text) {
@@ -11,6 +12,21 @@ std::filesystem::path PathFromUtf8(const std::string& text) {
 std::string Utf8FromPath(const std::filesystem::path& path) {
     const std::u8string text = path.u8string();
     return std::string(text.begin(), text.end());
+}
+
+TUtf8Arguments::TUtf8Arguments(int argc, char** argv) {
+#ifdef _WIN32
+    int count = 0;
+    if (wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 0; i < count; ++i) words_.push_back(Utf8(wide[i]));
+        LocalFree(wide);
+    }
+#else
+    words_.assign(argv, argv + argc);
+#endif
+    if (words_.empty()) words_.assign(argv, argv + argc);
+    for (std::string& word : words_) pointers_.push_back(word.data());
+    pointers_.push_back(nullptr);
 }
 
 #ifdef _WIN32
