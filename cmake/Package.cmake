@@ -25,14 +25,20 @@ else()
     message(FATAL_ERROR "no commit time in ${SOURCE}: set SOURCE_DATE_EPOCH")
   endif()
 endif()
-set(ENV{SOURCE_DATE_EPOCH} ${epoch})
-string(TIMESTAMP stamp "%Y-%m-%d %H:%M:%S" UTC)
+# Info-ZIP without its extra fields (the owner, the access and change
+# times), the members in one order, each with the same time and mode: the
+# same bytes from every clone.
 function(zip archive directory)
   file(GLOB_RECURSE members RELATIVE ${directory} ${directory}/*)
   list(SORT members)
   file(REMOVE ${archive})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip "--mtime=${stamp} UTC" ${members}
-    WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  file(CHMOD_RECURSE ${directory} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  execute_process(COMMAND touch -d @${epoch} ${members} WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  if(NOT failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC zip -X -D -q ${archive} ${members}
+      WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  endif()
   if(failed)
     message(FATAL_ERROR "cannot write ${archive}")
   endif()
