@@ -14,6 +14,7 @@
 
 #include "bench/BenchArguments.h"
 #include "bench/PlugSession.h"
+#include "host/Utf8.h"
 #include "bench/ProcessCpu.h"
 #include "host/drive/MessagePump.h"
 #include "toolkit/Clock.h"
@@ -109,8 +110,9 @@ void PrintTable(const TPhase* phases, int count, double cpuStepMs) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TUtf8Arguments utf8(argc, argv);
     try {
-        const TBenchArguments arguments = ParseBenchArguments(argc, argv, 3);
+        const TBenchArguments arguments = ParseBenchArguments(utf8.Count(), utf8.Values(), 3);
         const double cpuStepMs = CpuClockStepMs();
         TIdleBench bench(arguments.module);
         TPhase phases[4];

@@ -24,6 +24,7 @@
 #include "bench/PlugSession.h"
 #include "bench/ProcessCpu.h"
 #include "bench/TickFigures.h"
+#include "host/Utf8.h"
 #include "host/HostObject.h"
 #include "host/drive/HostWindow.h"
 #include "host/drive/MessagePump.h"
@@ -384,8 +385,9 @@ void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) 
 }  // namespace
 
 int main(int argc, char** argv) {
+    TUtf8Arguments utf8(argc, argv);
     try {
-        const TBenchArguments arguments = ParseBenchArguments(argc, argv, 2);
+        const TBenchArguments arguments = ParseBenchArguments(utf8.Count(), utf8.Values(), 2);
         const TCpuMeter meter;
         std::vector<TResult> results;
         results.push_back(RunBareWake(meter, arguments.seconds, 0));

@@ -1,6 +1,7 @@
 #include "bench/PlugSession.h"
 
 #include "host/EditorDriver.h"
+#include "host/Utf8.h"
 #include "host/drive/ChildWindows.h"
 #include "host/drive/MessagePump.h"
 #include "host/drive/MouseInput.h"
@@ -8,9 +9,9 @@
 
 std::string ModulePathOr(const char* given) {
     if (given != nullptr) return given;
-    char exe[MAX_PATH];
-    const DWORD length = GetModuleFileNameA(nullptr, exe, sizeof exe);
-    std::string path(exe, length);
+    wchar_t exe[MAX_PATH];
+    const DWORD length = GetModuleFileNameW(nullptr, exe, MAX_PATH);
+    const std::string path = Utf8(std::wstring(exe, length));
     return path.substr(0, path.find_last_of("\\/") + 1) + KESTRO_PLUG_FROM_BENCH;
 }
 

@@ -19,6 +19,7 @@
 #include "bench/BenchArguments.h"
 #include "bench/PlugSession.h"
 #include "bench/TickFigures.h"
+#include "host/Utf8.h"
 #include "host/drive/MessagePump.h"
 #include "toolkit/Clock.h"
 
@@ -100,7 +101,7 @@ TRun RunPlainTimer(double seconds) {
 }
 
 void WriteTrace(const TRun& run, const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "w");
+    FILE* file = OpenFileUtf8(path, "w");
     if (file == nullptr) throw std::runtime_error("cannot write " + path);
     std::fprintf(file, "kind,at_us,lateness_us\n");
     size_t w = 0;
@@ -160,8 +161,9 @@ void PrintTable(const TRun& pluginRun, const TRun& plainRun) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TUtf8Arguments utf8(argc, argv);
     try {
-        const TBenchArguments arguments = ParseBenchArguments(argc, argv, 5);
+        const TBenchArguments arguments = ParseBenchArguments(utf8.Count(), utf8.Values(), 5);
         const TRun plugin = RunPlugin(arguments.module, arguments.seconds);
         const TRun plain = RunPlainTimer(arguments.seconds);
         PrintTable(plugin, plain);

@@ -14,14 +14,31 @@ configure_file(${SOURCE}/LICENSE ${folder}/LICENSE @ONLY NEWLINE_STYLE CRLF)
 configure_file(${SOURCE}/CHANGELOG.md ${folder}/CHANGELOG.md @ONLY NEWLINE_STYLE CRLF)
 file(COPY ${SYMBOLS} DESTINATION ${WORK}/symbols)
 
-# Every file of one release carries the same time, that of the DLL.
-file(TIMESTAMP ${DLL} stamp "%Y-%m-%d %H:%M:%S" UTC)
+# Every file of one release carries the same time, that of the commit it
+# was built from (SOURCE_DATE_EPOCH when set, as reproducible builds do).
+if(DEFINED ENV{SOURCE_DATE_EPOCH})
+  set(epoch $ENV{SOURCE_DATE_EPOCH})
+else()
+  execute_process(COMMAND git -C ${SOURCE} log -1 --format=%ct OUTPUT_VARIABLE epoch
+    OUTPUT_STRIP_TRAILING_WHITESPACE RESULT_VARIABLE failed ERROR_QUIET)
+  if(failed OR NOT epoch MATCHES "^[0-9]+$")
+    message(FATAL_ERROR "no commit time in ${SOURCE}: set SOURCE_DATE_EPOCH")
+  endif()
+endif()
+# Info-ZIP without its extra fields (the owner, the access and change
+# times), the members in one order, each with the same time and mode: the
+# same bytes from every clone.
 function(zip archive directory)
   file(GLOB_RECURSE members RELATIVE ${directory} ${directory}/*)
   list(SORT members)
   file(REMOVE ${archive})
-  execute_process(COMMAND ${CMAKE_COMMAND} -E tar cf ${archive} --format=zip "--mtime=${stamp} UTC" ${members}
-    WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  file(CHMOD_RECURSE ${directory} FILE_PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ
+    DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+  execute_process(COMMAND touch -d @${epoch} ${members} WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  if(NOT failed)
+    execute_process(COMMAND ${CMAKE_COMMAND} -E env TZ=UTC zip -X -D -q ${archive} ${members}
+      WORKING_DIRECTORY ${directory} RESULT_VARIABLE failed)
+  endif()
   if(failed)
     message(FATAL_ERROR "cannot write ${archive}")
   endif()

@@ -1,11 +1,16 @@
-# The module as it ships, in the release build only: linked without the
-# sections nothing reaches, with a link map of what it holds, stripped,
-# and its debug information in KestroPlug.dll.debug beside it, which the
-# DLL names (a debugger finds it there). The target `dist` packs it.
-target_link_options(KestroPlug PRIVATE -Wl,--gc-sections -Wl,-Map=$<TARGET_FILE_DIR:KestroPlug>/KestroPlug.map)
+# The module as it ships: linked without the sections nothing reaches and
+# without a time stamp (two builds of one commit give the same bytes), with
+# a link map of what it holds, stripped, and its debug information in
+# KestroPlug.dll.debug beside it, which the DLL names (a debugger finds it
+# there). The target `dist` packs it.
+target_link_options(KestroPlug PRIVATE -Wl,--gc-sections -Wl,--no-insert-timestamp
+  -Wl,-Map=$<TARGET_FILE_DIR:KestroPlug>/KestroPlug.map)
+# objcopy stamps what it writes with the time unless SOURCE_DATE_EPOCH says
+# otherwise: 0, no time, as the linker leaves it.
+set(objcopy ${CMAKE_COMMAND} -E env SOURCE_DATE_EPOCH=0 ${CMAKE_OBJCOPY})
 add_custom_command(TARGET KestroPlug POST_BUILD
-  COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE_NAME:KestroPlug> $<TARGET_FILE_NAME:KestroPlug>.debug
-  COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:KestroPlug>.debug
+  COMMAND ${objcopy} --only-keep-debug $<TARGET_FILE_NAME:KestroPlug> $<TARGET_FILE_NAME:KestroPlug>.debug
+  COMMAND ${objcopy} --strip-all --add-gnu-debuglink=$<TARGET_FILE_NAME:KestroPlug>.debug
     $<TARGET_FILE_NAME:KestroPlug>
   WORKING_DIRECTORY $<TARGET_FILE_DIR:KestroPlug>
   COMMENT "Keeping the symbols of KestroPlug.dll beside it, stripping it"

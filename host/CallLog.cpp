@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/CommandLine.h"
+#include "host/Utf8.h"
 
 namespace {
 
@@ -19,7 +20,7 @@ TCallLog::TCallLog(const std::string& path) {
     if (path == "-") {
         out_ = stdout;
     } else {
-        out_ = std::fopen(path.c_str(), "w");
+        out_ = OpenFileUtf8(path, "w");
         if (!out_) throw TCommandError(ExitFailure, "cannot write the log '" + path + "'");
         ownsFile_ = true;
     }

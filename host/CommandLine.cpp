@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "host/Utf8.h"
+
 namespace {
 
 [[noreturn]] void Usage(const std::string& message) { throw TCommandError(ExitUsage, message); }
@@ -174,12 +176,23 @@ double ParseNumber(const std::string& what, const std::string& text, double min,
     return value;
 }
 
+bool HasExtension(const std::string& path, const std::string& extension) {
+    std::string found = Utf8FromPath(PathFromUtf8(path).extension());
+    std::transform(found.begin(), found.end(), found.begin(), [](unsigned char c) { return std::tolower(c); });
+    return found == extension;
+}
+
+void RequireExtension(const std::string& option, const std::string& path, const std::string& extension) {
+    if (!HasExtension(path, extension))
+        Usage(option + ": '" + path + "' does not end in " + extension + ", the kind of file it writes");
+}
+
 void RequireFolderOf(const std::string& option, const std::string& path) {
-    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    const std::filesystem::path folder = PathFromUtf8(path).parent_path();
     std::error_code error;
-    if (path.empty() || std::filesystem::is_directory(path, error))
+    if (path.empty() || std::filesystem::is_directory(PathFromUtf8(path), error))
         throw TCommandError(ExitFailure, option + ": '" + path + "' is not a file name");
     if (!folder.empty() && !std::filesystem::is_directory(folder, error))
         throw TCommandError(ExitFailure,
-                            option + ": cannot write '" + path + "': no folder '" + folder.string() + "'");
+                            option + ": cannot write '" + path + "': no folder '" + Utf8FromPath(folder) + "'");
 }

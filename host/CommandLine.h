@@ -81,3 +81,8 @@ int32_t ParseFlagWords(const std::string& option, const std::string& text, const
 // A file the command is to write: its folder must exist. Throws
 // TCommandError(ExitFailure) naming the option.
 void RequireFolderOf(const std::string& option, const std::string& path);
+// Whether PATH ends in EXTENSION (".png"), in any case. RequireExtension
+// throws TCommandError(ExitUsage) naming the option when it does not: a
+// file is never written under a name that says it is something else.
+bool HasExtension(const std::string& path, const std::string& extension);
+void RequireExtension(const std::string& option, const std::string& path, const std::string& extension);

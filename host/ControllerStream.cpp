@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "host/CommandLine.h"
+#include "host/Utf8.h"
 #include "oracle/Ranges.h"
 
 void TControllerStream::Finish() {
@@ -88,7 +89,7 @@ std::string Quoted(const std::string& text) {
 
 }  // namespace
 
-TStreamCsv::TStreamCsv(const std::string& path) : path_(path), file_(path, std::ios::trunc) {
+TStreamCsv::TStreamCsv(const std::string& path) : path_(path), file_(PathFromUtf8(path), std::ios::trunc) {
     if (!file_) CannotWrite(path_);
     file_ << "time_ms,controller_value,position,hint\n";
 }

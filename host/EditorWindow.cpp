@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "host/CommandLine.h"
+#include "host/Utf8.h"
 #include "oracle/EditorLayout.h"
 
 namespace {
 
-const char kFrameClass[] = "KestroHostFrame";
-const char kAreaClass[] = "KestroHostEditorArea";
+// Wide classes, so the title shows the module's path in any script.
+const wchar_t kFrameClass[] = L"KestroHostFrame";
+const wchar_t kAreaClass[] = L"KestroHostEditorArea";
 constexpr int kMargin = 8;
 constexpr int kPanelGap = 6;
 // The editor's size until the plugin shows one.
@@ -20,17 +22,17 @@ constexpr DWORD kFrameStyle = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIM
 void RegisterClasses(WNDPROC frameProc) {
     static bool registered = false;
     if (registered) return;
-    WNDCLASSA frame{};
+    WNDCLASSW frame{};
     frame.lpfnWndProc = frameProc;
-    frame.hInstance = GetModuleHandleA(nullptr);
+    frame.hInstance = GetModuleHandleW(nullptr);
     frame.hCursor = LoadCursor(nullptr, IDC_ARROW);
     frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
     frame.lpszClassName = kFrameClass;
-    WNDCLASSA area = frame;
-    area.lpfnWndProc = DefWindowProcA;
+    WNDCLASSW area = frame;
+    area.lpfnWndProc = DefWindowProcW;
     area.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
     area.lpszClassName = kAreaClass;
-    if (!RegisterClassA(&frame) || !RegisterClassA(&area))
+    if (!RegisterClassW(&frame) || !RegisterClassW(&area))
         throw TCommandError(ExitFailure, "cannot register the host's window classes");
     registered = true;
 }
@@ -46,12 +48,12 @@ SIZE FrameSizeFor(SIZE content) {
 TEditorWindow::TEditorWindow(const std::string& title) : editor_(kDefaultEditor) {
     RegisterClasses(FrameProc);
     SIZE size = FrameSizeFor(kDefaultEditor);
-    frame_ = CreateWindowExA(0, kFrameClass, title.c_str(), kFrameStyle, kPlace.x, kPlace.y,
-                             size.cx, size.cy, nullptr, nullptr, GetModuleHandleA(nullptr), this);
+    frame_ = CreateWindowExW(0, kFrameClass, Wide(title).c_str(), kFrameStyle, kPlace.x, kPlace.y,
+                             size.cx, size.cy, nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (frame_)
-        area_ = CreateWindowExA(0, kAreaClass, "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
+        area_ = CreateWindowExW(0, kAreaClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN,
                                 kMargin, kMargin, kDefaultEditor.cx, kDefaultEditor.cy, frame_,
-                                nullptr, GetModuleHandleA(nullptr), nullptr);
+                                nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!area_) {
         if (frame_) DestroyWindow(frame_);
         // Under Wine the display is chosen when the prefix's server starts, so a
@@ -101,14 +103,14 @@ void TEditorWindow::Show() {
 LRESULT CALLBACK TEditorWindow::FrameProc(HWND window, UINT message, WPARAM wParam,
                                           LPARAM lParam) {
     if (message == WM_NCCREATE) {
-        auto* create = reinterpret_cast<CREATESTRUCTA*>(lParam);
-        SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+        auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
+        SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
-    auto* self = reinterpret_cast<TEditorWindow*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+    auto* self = reinterpret_cast<TEditorWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
     if (message == WM_CLOSE && self) {
         // The instance is ended first, then the window: only flag the wish here.
         self->closeRequested_ = true;
         return 0;
     }
-    return DefWindowProcA(window, message, wParam, lParam);
+    return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "host/Utf8.h"
+
 namespace {
 
 #ifdef _WIN32
@@ -107,13 +109,13 @@ HRESULT KESTRO_CALL TMemoryStream::QueryInterface(const void*, void** object) {
 
 bool TMemoryStream::LoadFile(const std::string& path, size_t size, std::string& error) {
     std::error_code failed;
-    const std::filesystem::file_status status = std::filesystem::status(path, failed);
+    const std::filesystem::file_status status = std::filesystem::status(PathFromUtf8(path), failed);
     const std::string quoted = "'" + path + "'";
     if (std::filesystem::is_directory(status)) {
         error = quoted + " is a directory, not a state file";
         return false;
     }
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file) {
         error = "cannot open " + quoted + " for reading";
         return false;
@@ -123,7 +125,7 @@ bool TMemoryStream::LoadFile(const std::string& path, size_t size, std::string& 
         error = quoted + " is a device or a pipe, not a state file";
         return false;
     }
-    const uintmax_t length = std::filesystem::file_size(path, failed);
+    const uintmax_t length = std::filesystem::file_size(PathFromUtf8(path), failed);
     if (!failed && length != size) {
         error = quoted + " holds " + std::to_string(length) + (length == 1 ? " byte" : " bytes") +
                 ", not a state of " + std::to_string(size);
@@ -142,7 +144,7 @@ bool TMemoryStream::LoadFile(const std::string& path, size_t size, std::string& 
 }
 
 bool TMemoryStream::SaveFile(const std::string& path, std::string& error) const {
-    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    std::ofstream file(PathFromUtf8(path), std::ios::binary | std::ios::trunc);
     if (file) file.write(reinterpret_cast<const char*>(Bytes.data()), std::streamsize(Bytes.size()));
     if (file) file.close();
     if (!file) {

@@ -8,6 +8,8 @@
 #include <iterator>
 #include <vector>
 
+#include "host/Utf8.h"
+
 namespace {
 
 // Offsets and values of the PE format, little-endian throughout.
@@ -58,10 +60,10 @@ std::string ModuleImageProblem(const uint8_t* bytes, size_t size) {
 
 std::string ModuleFileProblem(const std::string& path) {
     std::error_code error;
-    auto status = std::filesystem::status(path, error);
+    auto status = std::filesystem::status(PathFromUtf8(path), error);
     if (!std::filesystem::exists(status)) return "no such file";
     if (std::filesystem::is_directory(status)) return "a directory, not a module";
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file),
                                std::istreambuf_iterator<char>()};
     if (!file && !file.eof()) return "cannot be read";

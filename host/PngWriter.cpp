@@ -7,6 +7,7 @@
 #include <cstdio>
 
 #include "host/CommandLine.h"
+#include "host/Utf8.h"
 
 using Microsoft::WRL::ComPtr;
 
@@ -23,13 +24,6 @@ public:
 private:
     HRESULT result_;
 };
-
-std::wstring Wide(const std::string& text) {
-    int length = MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, nullptr, 0);
-    std::wstring wide(length > 0 ? length - 1 : 0, L'\0');
-    if (length > 1) MultiByteToWideChar(CP_ACP, 0, text.c_str(), -1, wide.data(), length);
-    return wide;
-}
 
 class TSteps {
 public:

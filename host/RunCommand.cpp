@@ -16,6 +16,7 @@
 #include "host/HostObject.h"
 #include "host/SessionOptions.h"
 #include "host/MemoryStream.h"
+#include "host/Utf8.h"
 #include "host/PngWriter.h"
 #include "host/ProgressLine.h"
 #include "host/RunSummary.h"
@@ -210,7 +211,7 @@ private:
             std::snprintf(text, sizeof text, ", %d whole cycles of %.3f s", s.cycles, s.cycleMs / 1000);
             subtitle += text;
         }
-        return subtitle + ", as " + std::filesystem::path(module_.Path()).filename().string() +
+        return subtitle + ", as " + Utf8FromPath(PathFromUtf8(module_.Path()).filename()) +
                " sent it to the host";
     }
 

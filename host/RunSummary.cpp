@@ -27,15 +27,27 @@ std::string ValuesText(const TStreamSummary& s) {
     return text;
 }
 
+int64_t TicksPerCycle(const TRunReport& r) {
+    return r.shape && r.speed ? lfo_editor::TicksPerCycle(*r.shape, *r.speed) : 0;
+}
+
+// The moves the plugin reported, and beside them the generator's tick rate,
+// known from the cycles seen: a tick that leaves the bar reports no move,
+// and one tick can report two.
+std::string MovesText(const TRunReport& r) {
+    std::string text = std::to_string(r.ticks) + " reported, " +
+                       Format("%.1f per second", r.runSeconds > 0 ? r.ticks / r.runSeconds : 0);
+    if (TicksPerCycle(r) > 0 && r.stream.cycles && r.stream.cycleMs > 0)
+        text += Format("; tick rate %.0f per second", TicksPerCycle(r) * 1000.0 / r.stream.cycleMs);
+    return text;
+}
+
 std::string CyclesText(const TRunReport& r) {
     const TStreamSummary& s = r.stream;
     if (!s.cycles) return "none whole";
     std::string text = std::to_string(s.cycles) + " whole, " + Format("%.3f s each (%.1f values)", s.cycleMs / 1000,
                                                                       s.valuesPerCycle);
-    int64_t ticks = r.shape && r.speed ? lfo_editor::TicksPerCycle(*r.shape, *r.speed) : 0;
-    if (ticks > 0 && s.cycleMs > 0)
-        text += "; " + std::to_string(ticks) + " generator ticks each: " +
-                Format("%.0f ticks per second", ticks * 1000.0 / s.cycleMs);
+    if (TicksPerCycle(r) > 0) text += ", " + std::to_string(TicksPerCycle(r)) + " ticks each";
     return text;
 }
 
@@ -50,9 +62,7 @@ std::string OscillatorText(const TRunReport& r) {
 void PrintRunSummary(const TRunReport& r) {
     Line("module", r.module);
     Line("oscillator", OscillatorText(r) + (r.started ? Format(", ran %.2f s", r.runSeconds) : ", not started"));
-    if (r.started)
-        Line("ticks", std::to_string(r.ticks) + " reported moves, " +
-                          Format("%.1f per second", r.runSeconds > 0 ? r.ticks / r.runSeconds : 0));
+    if (r.started) Line("moves", MovesText(r));
     Line("values", ValuesText(r.stream));
     if (r.started) Line("cycles", CyclesText(r));
     for (const auto& [request, result] : r.sets)

@@ -166,6 +166,11 @@ TRunOptions ReadRunOptions(const TArguments& arguments) {
                                        {"--plot", options.plot},
                                        {"--picture", options.picture}})
         if (!path.empty()) RequireFolderOf(option, path);
+    for (const auto& [option, path] : {std::pair{"--plot", options.plot}, {"--picture", options.picture}})
+        if (!path.empty()) RequireExtension(option, path, ".png");
+    if (!options.csv.empty() && !HasExtension(options.csv, ".csv"))
+        std::fprintf(stderr, "kestro-host: warning: --csv: '%s' does not end in .csv; it gets the stream as CSV\n",
+                     options.csv.c_str());
     return options;
 }
 
@@ -175,9 +180,8 @@ std::vector<TOptionSpec> RunOptionSpecs() {
     std::vector<TOptionSpec> own = {
         {"show", "", "show the editor in a window of the host's own"},
         {"seconds", "S", "let the session run S seconds (default 0)"},
-        {"ticks", "N", "with --start: end the run after N ticks, a tick being one\n"
-                       "move the plugin reports (NotifyParamChanged); --seconds\n"
-                       "still ends it sooner"},
+        {"ticks", "N", "with --start: end the run after N moves the plugin reports\n"
+                       "(NotifyParamChanged); --seconds still ends it sooner"},
         {"set", "VALUE[:FLAGS]",
          "HandleParam(0, VALUE, FLAGS) before the start; FLAGS a number\n"
          "or set,get,hint,control,fullrange,nocontroller (default\n"

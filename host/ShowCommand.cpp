@@ -65,9 +65,13 @@ private:
 
 int Run(const TArguments& arguments) {
     TEditorActions actions = ReadEditorActions(arguments);
-    const double seconds = arguments.Number("seconds", 0, 0, kUntilClosed);
+    // Without --seconds the window stays until it is closed.
+    const double seconds = arguments.Has("seconds") ? arguments.Number("seconds", 0, 0, kUntilClosed) : kUntilClosed;
     const std::string picture = arguments.Text("picture", "");
-    if (!picture.empty()) RequireFolderOf("--picture", picture);
+    if (!picture.empty()) {
+        RequireExtension("--picture", picture, ".png");
+        RequireFolderOf("--picture", picture);
+    }
     const int32_t tag = HostTag(arguments);
     TCallLog log(arguments.Text("log", ""));
     TPluginModule module(arguments.positional[0]);
@@ -103,7 +107,7 @@ int Run(const TArguments& arguments) {
             // IdleTick from the host's idle time: each time the queue runs
             // empty, at most every kIdlePeriodMs.
             PumpMessages(
-                seconds > 0 ? seconds : kUntilClosed, [&] { return window.CloseRequested(); },
+                seconds, [&] { return window.CloseRequested(); },
                 [&] {
                     plug->IdleTick();
                     host.ClearCalls();
@@ -133,7 +137,8 @@ const TCommand& ShowCommand() {
          "unloads the module.",
          [] {
              std::vector<TOptionSpec> options = EditorActionSpecs();
-             options.push_back({"seconds", "S", "close the window by itself after S seconds"});
+             options.push_back({"seconds", "S", "close the window by itself after S seconds (0: once shown;\n"
+                                                "default: when it is closed)"});
              options.push_back({"picture", "FILE.png", "write a picture of the whole window before it closes"});
              for (const TOptionSpec& option : HostOptionSpecs()) options.push_back(option);
              return options;

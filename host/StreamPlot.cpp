@@ -8,6 +8,7 @@
 
 #include "host/DibCanvas.h"
 #include "host/StepLine.h"
+#include "host/Utf8.h"
 
 namespace {
 
@@ -56,7 +57,8 @@ HPEN Pen(int width, COLORREF colour) {
 void Text(HDC dc, int x, int y, const std::string& text, UINT align, COLORREF colour) {
     SetTextAlign(dc, align);
     SetTextColor(dc, colour);
-    TextOutA(dc, x, y, text.c_str(), int(text.size()));
+    const std::wstring wide = Wide(text);
+    TextOutW(dc, x, y, wide.c_str(), int(wide.size()));
 }
 
 void Line(HDC dc, int x0, int y0, int x1, int y1) {

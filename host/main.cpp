@@ -1,5 +1,7 @@
 // kestro-host: a substitute host that loads plugin modules, makes instances
 // and records what they send it.
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include "host/InfoCommand.h"
 #include "host/RunCommand.h"
 #include "host/ShowCommand.h"
+#include "host/Utf8.h"
 #include "host/validate/ValidateCommand.h"
 
 namespace {
@@ -47,12 +50,17 @@ std::string ToolHelp() {
 // instead of a debugger or a dialog.
 LONG WINAPI ReportFault(EXCEPTION_POINTERS* fault) {
     const EXCEPTION_RECORD& record = *fault->ExceptionRecord;
-    char module[MAX_PATH] = "an unknown module";
+    // On the stack: the heap may be what failed.
+    char module[MAX_PATH * 4] = "an unknown module";
+    wchar_t name[MAX_PATH];
     HMODULE owner = nullptr;
-    if (GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+    if (GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                           static_cast<LPCSTR>(record.ExceptionAddress), &owner))
-        GetModuleFileNameA(owner, module, sizeof module);
+                           static_cast<LPCWSTR>(record.ExceptionAddress), &owner)) {
+        const DWORD length = GetModuleFileNameW(owner, name, MAX_PATH);
+        if (length > 0 && length < MAX_PATH)
+            WideCharToMultiByte(CP_UTF8, 0, name, int(length) + 1, module, sizeof module, nullptr, nullptr);
+    }
     TCallLog::FlushAll();
     std::fflush(stdout);
     std::fprintf(stderr, "%s: fatal: exception 0x%08lx at %p in %s\n", kProgram,
@@ -95,11 +103,18 @@ int Dispatch(const std::vector<std::string>& words) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// The command line in any script, as UTF-8; what the host prints is UTF-8
+// too, with lines ended by LF alone, on a console as in a pipe.
+int wmain(int argc, wchar_t** argv) {
     SetUnhandledExceptionFilter(ReportFault);
     SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOGPFAULTERRORBOX);
+    SetConsoleOutputCP(CP_UTF8);
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stderr), _O_BINARY);
+    std::vector<std::string> words;
+    for (int i = 1; i < argc; ++i) words.push_back(Utf8(argv[i]));
     try {
-        return Dispatch(std::vector<std::string>(argv + 1, argv + argc));
+        return Dispatch(words);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "%s: %s\n", kProgram, error.what());
         return ExitFailure;

@@ -3,17 +3,19 @@
 #include "host/CommandLine.h"
 #include "host/ModuleImage.h"
 #include "host/drive/MessagePump.h"
+#include "host/Utf8.h"
 
 namespace {
 
 // Some of the loader's messages name the module ("Bad EXE format for %1").
 std::string SystemMessage(DWORD error, const std::string& path) {
-    char* text = nullptr;
-    DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(path.c_str())};
-    DWORD length = FormatMessageA(
+    wchar_t* text = nullptr;
+    const std::wstring widePath = Wide(path);
+    DWORD_PTR inserts[] = {reinterpret_cast<DWORD_PTR>(widePath.c_str())};
+    DWORD length = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_ARGUMENT_ARRAY, nullptr,
-        error, 0, reinterpret_cast<char*>(&text), 0, reinterpret_cast<va_list*>(inserts));
-    std::string message = length ? std::string(text, length) : "";
+        error, 0, reinterpret_cast<wchar_t*>(&text), 0, reinterpret_cast<va_list*>(inserts));
+    std::string message = length ? Utf8(std::wstring(text, length)) : "";
     LocalFree(text);
     while (!message.empty() && (message.back() == '\n' || message.back() == '\r' ||
                                 message.back() == ' ' || message.back() == '.'))
@@ -22,10 +24,11 @@ std::string SystemMessage(DWORD error, const std::string& path) {
 }
 
 // The loader searches system folders for a bare name; a plugin is always a file.
-std::string FullPath(const std::string& path) {
-    char full[MAX_PATH * 4];
-    DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
-    return length && length < sizeof full ? std::string(full, length) : path;
+std::wstring FullPath(const std::string& path) {
+    const std::wstring wide = Wide(path);
+    wchar_t full[MAX_PATH * 4];
+    DWORD length = GetFullPathNameW(wide.c_str(), MAX_PATH * 4, full, nullptr);
+    return length && length < MAX_PATH * 4 ? std::wstring(full, length) : wide;
 }
 
 }  // namespace
@@ -37,7 +40,7 @@ TPluginModule::TPluginModule(const std::string& path) : path_(path) {
     if (std::string problem = ModuleFileProblem(path); !problem.empty()) fail(problem);
     // No error dialogs from the loader: a test may be watching.
     UINT oldMode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    module_ = LoadLibraryA(FullPath(path).c_str());
+    module_ = LoadLibraryW(FullPath(path).c_str());
     DWORD error = GetLastError();
     SetErrorMode(oldMode);
     if (!module_) fail("the loader refused it: " + SystemMessage(error, path_));

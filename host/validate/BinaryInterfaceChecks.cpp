@@ -7,6 +7,7 @@
 
 #include "host/MemoryStream.h"
 #include "host/ModuleImage.h"
+#include "host/Utf8.h"
 #include "host/drive/MessagePump.h"
 #include "host/validate/CheckGroups.h"
 #include "host/validate/ExpectedCalls.h"
@@ -23,7 +24,7 @@ std::string Joined(const std::vector<std::string>& parts) {
 }
 
 void CheckFile(TCheckReport& report, const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(PathFromUtf8(path), std::ios::binary);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     const std::string problem = ModuleImageProblem(bytes.data(), bytes.size());
     if (!report.Same("the file is a 32-bit x86 Windows DLL", "a PE32 i386 DLL",

@@ -3,6 +3,8 @@
 #include <chrono>
 #include <vector>
 
+#include "host/Utf8.h"
+
 namespace {
 
 // Cuts what the child writes into lines, carriage returns dropped.
@@ -45,10 +47,10 @@ bool Drain(HANDLE pipe, TLineSplitter& lines) {
 }  // namespace
 
 std::string OwnProgramPath() {
-    std::vector<char> path(MAX_PATH);
+    std::vector<wchar_t> path(MAX_PATH);
     for (;;) {
-        DWORD length = GetModuleFileNameA(nullptr, path.data(), DWORD(path.size()));
-        if (length < path.size()) return std::string(path.data(), length);
+        DWORD length = GetModuleFileNameW(nullptr, path.data(), DWORD(path.size()));
+        if (length < path.size()) return Utf8(std::wstring(path.data(), length));
         path.resize(path.size() * 2);
     }
 }
@@ -81,16 +83,15 @@ TChildEnd RunIsolated(const std::string& commandLine, double timeoutSeconds,
         return end;
     }
     SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = writeEnd;
     PROCESS_INFORMATION child{};
-    std::vector<char> line(commandLine.begin(), commandLine.end());
-    line.push_back('\0');
-    end.started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
+    std::wstring line = Wide(commandLine);
+    end.started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child);
     CloseHandle(writeEnd);
     if (!end.started) {
         end.startError = "cannot start it (error " + std::to_string(GetLastError()) + ")";

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/ModuleImage.h"
+#include "host/Utf8.h"
 
 namespace {
 
@@ -43,12 +44,15 @@ int Reject(const std::vector<std::string>& mismatches) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    TUtf8Arguments arguments(argc, argv);
+    argc = arguments.Count();
+    argv = arguments.Values();
     if (argc != 2) {
         std::fprintf(stderr, "usage: PeExports FILE\n");
         return 2;
     }
     std::printf("file: %s\n", argv[1]);
-    std::ifstream in(argv[1], std::ios::binary);
+    std::ifstream in(PathFromUtf8(argv[1]), std::ios::binary);
     if (!in) return Reject({"cannot be opened"});
     std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 

@@ -22,6 +22,10 @@ expect() {
 }
 
 expect "frobnicate" "kestro: unknown command 'frobnicate'"
+expect "build nosuch" "kestro: build: unknown build 'nosuch' (native, windows or all)"
+expect "build native windows" "kestro: build takes one build, got 'native windows'"
+expect "test now" "kestro: test takes no arguments, got 'now'"
+expect "package --fast" "kestro: package takes no arguments, got '--fast'"
 expect "demo --speed 13101" "kestro: demo: --speed: '13101' is not a speed from 0 to 13100"
 expect "demo --speed -1" "kestro: demo: --speed: '-1' is not a speed from 0 to 13100"
 expect "demo --speed=fast" "kestro: demo: --speed: 'fast' is not a speed from 0 to 13100"

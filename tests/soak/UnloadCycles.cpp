@@ -30,6 +30,7 @@
 
 #include "host/HostObject.h"
 #include "host/ProcessCensus.h"
+#include "host/Utf8.h"
 #include "host/drive/HostWindow.h"
 #include "host/drive/MessagePump.h"
 #include "host/drive/MouseInput.h"
@@ -398,7 +399,8 @@ TOptions Parse(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const TOptions options = Parse(argc, argv);
+    TUtf8Arguments arguments(argc, argv);
+    const TOptions options = Parse(arguments.Count(), arguments.Values());
     try {
         // A host has the system libraries the module imports loaded already;
         // otherwise they come and go with it, and Wine's loader keeps a few

@@ -13,6 +13,7 @@
 
 #include "oracle/ExpectedCalls.h"
 #include "oracle/Generator.h"
+#include "host/Utf8.h"
 #include "tests/e2e/host/HostRun.h"
 
 namespace {
@@ -44,7 +45,7 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
     return text;
 }
 
-bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+bool Exists(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()) != INVALID_FILE_ATTRIBUTES; }
 
 void CheckImage(const TImageCheck& image) {
     ASSERT_TRUE(Exists(image.file)) << "no picture " << image.file;
@@ -97,9 +98,9 @@ void CheckStream(const TStreamCheck& stream) {
 }
 
 void CheckBytes(const std::string& file, const std::vector<uint8_t>& bytes) {
-    std::ifstream in(file, std::ios::binary);
-    ASSERT_TRUE(in) << "no file " << file;
-    const std::vector<uint8_t> seen{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    ASSERT_TRUE(Exists(file)) << "no file " << file;
+    const std::string read = ReadBytes(file);
+    const std::vector<uint8_t> seen(read.begin(), read.end());
     EXPECT_EQ(seen, bytes) << file;
 }
 
@@ -115,10 +116,10 @@ void CheckLog(const THostCase& c) {
 // What the run is checked by is gone before it starts, so no earlier run's
 // files can pass for its own.
 void RemoveWhatItWrites(const THostCase& c) {
-    for (const TImageCheck& image : c.images) DeleteFileA(image.file.c_str());
-    if (c.stream) DeleteFileA(c.stream->csv.c_str());
-    if (!c.log.empty()) DeleteFileA(c.log.c_str());
-    if (!c.bytesFile.empty()) DeleteFileA(c.bytesFile.c_str());
+    for (const TImageCheck& image : c.images) DeleteFileW(Wide(image.file).c_str());
+    if (c.stream) DeleteFileW(Wide(c.stream->csv).c_str());
+    if (!c.log.empty()) DeleteFileW(Wide(c.log).c_str());
+    if (!c.bytesFile.empty()) DeleteFileW(Wide(c.bytesFile).c_str());
 }
 
 }  // namespace
@@ -133,6 +134,8 @@ void RunAndCheck(const THostCase& c) {
     if (c.prepare) c.prepare();
     const THostRun run = RunProgram(c.host, c.args, c.name, c.limitSeconds);
     EXPECT_EQ(run.exitCode, c.exit) << "exit code";
+    // A pipe gets lines ended as on the system that reads them.
+    EXPECT_EQ(run.carriageReturns, 0) << "carriage returns in stdout";
     if (!c.stderrLine.empty()) {
         EXPECT_TRUE(HasLineMatching("stderr", run.err, Literal(c.stderrLine)));
     }

@@ -6,6 +6,7 @@
 
 #include <stdexcept>
 
+#include "host/Utf8.h"
 #include "tests/e2e/host/HostCase.h"
 
 namespace {
@@ -49,7 +50,7 @@ std::vector<THostCase> UnusableModules() {
 }
 
 void WriteFileOfSize(const std::string& path, const char* bytes, LONGLONG size) {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot make " + path);
     DWORD written = 0;
     if (bytes != nullptr) WriteFile(file, bytes, static_cast<DWORD>(size), &written, nullptr);
@@ -72,7 +73,7 @@ std::vector<THostCase> BadStates() {
     const std::string empty = kStates + "/empty", five = kStates + "/five", huge = kStates + "/two-gigabytes";
     const auto inStates = [](const std::string& path, const char* bytes, LONGLONG size) {
         return [=] {
-            CreateDirectoryA(kStates.c_str(), nullptr);
+            CreateDirectoryW(Wide(kStates).c_str(), nullptr);
             WriteFileOfSize(path, bytes, size);
         };
     };
@@ -80,7 +81,7 @@ std::vector<THostCase> BadStates() {
         {"empty", empty, "holds 0 bytes, not a state of 4", inStates(empty, nullptr, 0)},
         {"five_bytes", five, "holds 5 bytes, not a state of 4", inStates(five, "12345", 5)},
         {"two_gigabytes", huge, "holds 2147483648 bytes, not a state of 4", inStates(huge, nullptr, 2147483648LL)},
-        {"directory", kStates, "is a directory, not a state file", [] { CreateDirectoryA(kStates.c_str(), nullptr); }},
+        {"directory", kStates, "is a directory, not a state file", [] { CreateDirectoryW(Wide(kStates).c_str(), nullptr); }},
         {"device", "/dev/zero", "is a device or a pipe, not a state file", nullptr},
     };
     std::vector<THostCase> cases;
@@ -124,6 +125,9 @@ std::vector<THostCase> BadOptions() {
          {"--menu", "Learn:bold"}},
         {"speed_twice", "option '--speed' given more than once", {"--speed", "1", "--speed", "2"}},
         {"missing_value", "option '--shape' needs a value (NAME)", {"--shape"}},
+        {"plot_not_png", "--plot: 'plot.txt' does not end in .png, the kind of file it writes", {"--plot", "plot.txt"}},
+        {"picture_not_png", "--picture: 'editor.bmp' does not end in .png, the kind of file it writes",
+         {"--picture", "editor.bmp"}},
     };
     std::vector<THostCase> cases;
     for (const TBadOption& o : options) {
@@ -134,6 +138,12 @@ std::vector<THostCase> BadOptions() {
     }
     cases.push_back({.name = "unknown_mode", .args = {"play", kPlug}, .exit = 2,
                      .stderrLine = "kestro-host: unknown mode 'play'"});
+    cases.push_back({.name = "show_picture_not_png", .args = {"show", kPlug, "--picture", "show.jpg"}, .exit = 2,
+                     .stderrLine = "kestro-host: --picture: 'show.jpg' does not end in .png, the kind of file it writes"});
+    // A CSV by another name is still written, with a word about it.
+    const std::string txt = kOut + "/stream.txt";
+    cases.push_back({.name = "csv_not_named_csv", .args = {"run", kFixture, "--csv", txt},
+                     .stderrLine = "kestro-host: warning: --csv: '" + txt + "' does not end in .csv; it gets the stream as CSV"});
     return cases;
 }
 

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "host/Utf8.h"
 #include "host/validate/ProcessIsolation.h"
 
 namespace {
@@ -27,7 +28,7 @@ private:
 
 HANDLE Inheritable(const std::string& path, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
-    HANDLE h = CreateFileA(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
+    HANDLE h = CreateFileW(Wide(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) throw std::runtime_error("cannot open " + path);
     return h;
@@ -39,14 +40,15 @@ unsigned long RunToEnd(std::string commandLine, const std::string& outPath, cons
     THandle in(Inheritable("NUL", GENERIC_READ, OPEN_EXISTING));
     THandle out(Inheritable(outPath, GENERIC_WRITE, CREATE_ALWAYS));
     THandle err(Inheritable(errPath, GENERIC_WRITE, CREATE_ALWAYS));
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in.get();
     startup.hStdOutput = out.get();
     startup.hStdError = err.get();
     PROCESS_INFORMATION child{};
-    if (!CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
+    std::wstring line = Wide(commandLine);
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &child))
         throw std::runtime_error("cannot start " + commandLine + " (error " + std::to_string(GetLastError()) + ")");
     THandle process(child.hProcess), thread(child.hThread);
     if (WaitForSingleObject(child.hProcess, static_cast<DWORD>(limitSeconds) * 1000) != WAIT_OBJECT_0) {
@@ -61,12 +63,16 @@ unsigned long RunToEnd(std::string commandLine, const std::string& outPath, cons
 
 }  // namespace
 
-std::string ReadText(const std::string& path) {
-    std::ifstream file(path, std::ios::binary);
+std::string ReadBytes(const std::string& path) {
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path);
     std::ostringstream text;
     text << file.rdbuf();
-    std::string s = text.str();
+    return text.str();
+}
+
+std::string ReadText(const std::string& path) {
+    std::string s = ReadBytes(path);
     s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
     return s;
 }
@@ -77,6 +83,8 @@ THostRun RunProgram(const std::string& program, const std::vector<std::string>& 
     for (const std::string& arg : args) commandLine += " " + QuotedArgument(arg);
     THostRun run;
     run.exitCode = RunToEnd(commandLine, output + ".stdout", output + ".stderr", limitSeconds);
+    const std::string out = ReadBytes(output + ".stdout");
+    run.carriageReturns = std::count(out.begin(), out.end(), '\r');
     run.out = ReadText(output + ".stdout");
     run.err = ReadText(output + ".stderr");
     return run;

@@ -8,6 +8,7 @@
 struct THostRun {
     unsigned long exitCode = 0;
     std::string out;  // stdout, without carriage returns
+    long carriageReturns = 0;  // in stdout as written
     std::string err;  // stderr, likewise
 };
 
@@ -17,5 +18,7 @@ struct THostRun {
 THostRun RunProgram(const std::string& program, const std::vector<std::string>& args, const std::string& output,
                     int limitSeconds);
 
-// A text file's contents without carriage returns. Throws when it cannot be read.
+// A file's contents, and a text file's without carriage returns; the path
+// in UTF-8. Throws when it cannot be read.
+std::string ReadBytes(const std::string& path);
 std::string ReadText(const std::string& path);

@@ -7,6 +7,8 @@
 
 #include <stdexcept>
 
+#include "host/Utf8.h"
+
 using Microsoft::WRL::ComPtr;
 
 namespace {
@@ -23,7 +25,7 @@ TPicture ReadPng(const std::string& path) {
     Check(CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_PPV_ARGS(&factory)), path,
           "creating the imaging factory");
     ComPtr<IStream> file;
-    Check(SHCreateStreamOnFileA(path.c_str(), STGM_READ, &file), path, "opening it");
+    Check(SHCreateStreamOnFileW(Wide(path).c_str(), STGM_READ, &file), path, "opening it");
     ComPtr<IWICBitmapDecoder> decoder;
     Check(factory->CreateDecoderFromStream(file.Get(), &GUID_ContainerFormatPng, WICDecodeMetadataCacheOnDemand,
                                            &decoder),

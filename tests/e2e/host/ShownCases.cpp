@@ -1,5 +1,8 @@
 // kestro-host runs whose windows are on a display: the pictures it takes of
 // them, and the generator driven through the editor's own controls.
+#include <windows.h>
+
+#include "host/Utf8.h"
 #include "oracle/EditorLayout.h"
 #include "tests/e2e/host/HostCase.h"
 
@@ -31,7 +34,8 @@ std::vector<THostCase> Pictures() {
         {.name = "pictures_of_a_run",
          .args = {"run", kPlug, "--shape", "triangle", "--speed", "300", "--start", "--seconds", "1.5", "--plot", plot,
                   "--picture", editor},
-         .stdoutHas = {"cycles +[1-9][0-9]* whole, .*; 440 generator ticks each: [0-9]+ ticks per second",
+         .stdoutHas = {"moves +[0-9]+ reported, [0-9.]+ per second; tick rate [0-9]+ per second",
+                       "cycles +[1-9][0-9]* whole, .*, 440 ticks each",
                        "wrote +" + Literal(plot) + R"( \(the plot\), )" + Literal(editor) +
                            R"( \(the editor, 286x123\))"},
          .images = {{plot, 960, 480, {{0, 0, {255, 255, 255}}, {959, 479, {255, 255, 255}}}},
@@ -51,6 +55,10 @@ std::vector<THostCase> Pictures() {
          .logHas = {"# start pressed", "NotifyControllerValue tag=1 index=0 value=[0-9]+", "# DestroyInstance",
                     "# module unloaded"},
          .images = {{kOut + "/show.png", 542, 364, {{100, 250, {6, 14, 10}}}}}},
+        // No time at all: the window closes as soon as it is shown.
+        {.name = "show_for_no_time", .args = {"show", kPlug, "--seconds", "0", "--picture", kOut + "/show-0.png"},
+         .images = {{kOut + "/show-0.png", 542, 364, {}}},
+         .limitSeconds = 30},
     };
 }
 
@@ -79,18 +87,52 @@ std::vector<THostCase> Streams() {
              .args = {"run", kPlug, "--shape", s.shapeName, "--speed", speed, "--start", "--ticks", ticks, "--csv",
                       csv},
              .stdoutHas = {"oscillator +" + std::string(s.shapeName) + " at speed " + speed + ", ran [0-9.]+ s",
-                           "ticks +" + ticks + " reported moves, [0-9.]+ per second",
+                           "moves +" + ticks + " reported, [0-9.]+ per second(; tick rate [0-9]+ per second)?",
                            "wrote +" + Literal(csv) + " \\(" + ticks + " rows\\)"},
              .stream = TStreamCheck{csv, s.shape, s.speed, s.ticks}});
     }
     return cases;
 }
 
+// A module, a stream, a plot, a log and a state in folders and files named
+// in Cyrillic and CJK characters, as users' own folders are: each is
+// reached, written and named whole.
+std::vector<THostCase> PathsInAnyScript() {
+    const std::string folder = kOut + "/Музыка/出力 目录", module = folder + "/KestroPlug.dll",
+                      csv = folder + "/поток.csv", plot = folder + "/グラフ.png", log = folder + "/журнал.log",
+                      state = folder + "/状态.state";
+    const auto copyModule = [=] {
+        CreateDirectoryW(Wide(kOut + "/Музыка").c_str(), nullptr);
+        CreateDirectoryW(Wide(folder).c_str(), nullptr);
+        CopyFileW(Wide(kPlug).c_str(), Wide(module).c_str(), FALSE);
+    };
+    return {
+        {.name = "paths_in_any_script_run",
+         .args = {"run", module, "--shape", "ramp", "--speed", "3000", "--start", "--ticks", "40", "--csv", csv,
+                  "--plot", plot, "--log", log},
+         .stdoutHas = {"module +" + Literal(module),
+                       "wrote +" + Literal(csv) + R"( \(40 rows\), )" + Literal(plot) + R"( \(the plot\))"},
+         .log = log,
+         .logHas = {"# start pressed"},
+         .images = {{plot, 960, 480, {{0, 0, {255, 255, 255}}}}},
+         .stream = TStreamCheck{csv, oracle::TShape::Ramp, 3000, 40},
+         .prepare = copyModule},
+        {.name = "paths_in_any_script_state",
+         .args = {"run", module, "--set", "12345", "--save-state", state},
+         .stdoutHas = {"state +saved to " + Literal(state) + R"( \(4 bytes\))"},
+         .bytesFile = state,
+         .bytes = {0x39, 0x30, 0x00, 0x00},
+         .prepare = copyModule},
+    };
+}
+
 }  // namespace
 
 THostCaseTable HostCases() {
     THostCaseTable table{"host", Pictures()};
-    const std::vector<THostCase> streams = Streams();
-    table.cases.insert(table.cases.end(), streams.begin(), streams.end());
+    for (auto group : {Streams, PathsInAnyScript}) {
+        const std::vector<THostCase> cases = group();
+        table.cases.insert(table.cases.end(), cases.begin(), cases.end());
+    }
     return table;
 }

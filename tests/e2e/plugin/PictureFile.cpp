@@ -9,6 +9,7 @@
 #include <stdexcept>
 
 #include "PlugInHost.h"
+#include "host/Utf8.h"
 
 namespace plug_e2e {
 
@@ -64,7 +65,7 @@ const TPictureFile& PictureNamed(const std::string& name) {
     auto found = loaded.find(name);
     if (found != loaded.end()) return found->second;
     const std::string path = std::string(KESTRO_PICTURES_DIR) + "/" + name + ".bmp";
-    std::ifstream file(path, std::ios::binary);
+    std::ifstream file(PathFromUtf8(path), std::ios::binary);
     if (!file) throw std::runtime_error("cannot read " + path);
     const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(file), {}};
     return loaded.emplace(name, Decode(bytes)).first->second;
