@@ -3,7 +3,7 @@
 #pragma once
 
 #include "lfo/SynthForm.h"
-#include "sdk/VclPlug.h"
+#include "pluglayer/VclPlug.h"
 
 class TTestPlug : public TVclKestroPlug {
 public:
