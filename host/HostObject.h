@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostCall.h"
+#include "oracle/HostCall.h"
 #include "sdk/PlugClass.h"
 
 // "NotifyControllerValue" and so on; "HM_QueryText" and so on, or null for

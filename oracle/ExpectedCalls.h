@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "host/HostCall.h"
+#include "oracle/HostCall.h"
 #include "oracle/Ranges.h"
 
 namespace oracle {

@@ -6,7 +6,7 @@
 #include <ostream>
 #include <vector>
 
-#include "host/HostCall.h"
+#include "oracle/HostCall.h"
 #include "oracle/Shape.h"
 #include "sdk/Def.h"
 

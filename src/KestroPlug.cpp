@@ -4,7 +4,7 @@
 #include "lfo/EditorResources.h"
 #include "lfo/SynthRes.h"
 #include "lfo/TestPlug.h"
-#include "sdk/VclPlug.h"
+#include "pluglayer/VclPlug.h"
 #include "toolkit/Application.h"
 #include "toolkit/Guarded.h"
 #include "toolkit/ModuleEntry.h"

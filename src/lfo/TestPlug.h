@@ -5,7 +5,7 @@
 #include <atomic>
 
 #include "lfo/SynthForm.h"
-#include "sdk/VclPlug.h"
+#include "pluglayer/VclPlug.h"
 
 class TTestPlug : public TVclKestroPlug {
 public:

@@ -1,4 +1,4 @@
-#include "sdk/VclPlug.h"
+#include "pluglayer/VclPlug.h"
 
 #include <charconv>
 
