@@ -72,13 +72,24 @@ void TSoakWorld::CreateInstance() {
     if (resModule_ == nullptr) resModule_ = SynthResModule;
 }
 
-void TSoakWorld::DestroyInstance() {
+void TSoakWorld::DestroyInstance() { EndAnyInstance(false); }
+
+// Ended on a worker, the instance is ended for the host at once; its
+// windows go when the editor's thread serves what was posted to it.
+void TSoakWorld::EndAnyInstance(bool onWorker) {
     const size_t at = random_.Below(static_cast<uint32_t>(live_.size()));
     const TInstance gone = live_[at];
-    Describe(Tagged("DestroyInstance", gone.tag) + (TimerRunning(gone) ? " (generator running)" : ""));
+    Describe(Tagged("DestroyInstance", gone.tag) + (onWorker ? " on a worker" : "") +
+             (TimerRunning(gone) ? " (generator running)" : ""));
     const std::vector<TWindowHandle> before = OurWindows();
     live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(at));
-    gone.raw.Destroy();
+    if (onWorker) {
+        worker_.Run([&] { gone.raw.Destroy(); });
+        ExpectNoCalls();
+        headless::ServePosted();
+    } else {
+        gone.raw.Destroy();
+    }
     ExpectNoCalls();
     NoteGoneWindows(before);
 }

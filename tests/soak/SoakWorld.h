@@ -138,6 +138,7 @@ private:
     TWindowHandle NoWindow();
     TPoint ScreenPointOf(const TInstance& i, TPoint client) const;
     bool IsHostWindow(TWindowHandle window) const;
+    void EndAnyInstance(bool onWorker);
     std::vector<TWindowHandle> OurWindows() const;
     void NoteGoneWindows(const std::vector<TWindowHandle>& before);
 

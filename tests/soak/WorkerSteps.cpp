@@ -37,15 +37,4 @@ void TSoakWorld::WorkerHandleParam() {
     if (result != out.result) Fail("HandleParam's result on a worker", std::to_string(out.result), std::to_string(result));
 }
 
-void TSoakWorld::WorkerDestroyInstance() {
-    const size_t at = random_.Below(static_cast<uint32_t>(live_.size()));
-    const TInstance gone = live_[at];
-    Describe(Tagged("DestroyInstance", gone.tag) + (TimerRunning(gone) ? " (generator running)" : ""));
-    const std::vector<TWindowHandle> before = OurWindows();
-    live_.erase(live_.begin() + static_cast<std::ptrdiff_t>(at));
-    worker_.Run([&] { gone.raw.Destroy(); });
-    ExpectNoCalls();
-    headless::ServePosted();
-    ExpectNoCalls();
-    NoteGoneWindows(before);
-}
+void TSoakWorld::WorkerDestroyInstance() { EndAnyInstance(true); }
