@@ -1,6 +1,7 @@
 // How the plugin scales with running instances on one host thread, beside
 // what the window system costs for the same wakes done bare: a 1 kHz
-// pool-timer wake alone, and that wake moving N native track bars. All
+// pool-timer wake alone, and that wake moving N native track bars, either
+// by the plugin's own policy for its bar or at every wake. All
 // configurations run in turn in one process. CPU is % of one core: the
 // process (by its own clock and by /proc), the wineserver and the X server
 // (by /proc, their ids given in KESTRO_WINESERVER_PID and KESTRO_XSERVER_PID).
@@ -35,7 +36,9 @@
 
 namespace {
 
-constexpr int kCounts[] = {1, 4, 16, 64};
+constexpr int kCounts[] = {1, 4, 16, 64, 256};
+// A baseline that makes fewer wakes than this a second missed its deadlines.
+constexpr double kKeptRate = 990;
 constexpr int64_t kPeriodMicros = 1000;
 constexpr int kCycles = 200;  // creates and destroys timed
 constexpr int kLiveForHeap = 64;
@@ -115,22 +118,33 @@ private:
 
 // What one clock (an instance, or the bare wake) delivered in the window.
 struct TWindowTicks {
-    int ticks = 0, late = 0;
+    int ticks = 0;
+    int late = 0;           // from the shared grid
+    int lateFromClick = 0;  // from the instance's own start click
     double perSecond = 0;
 };
 
-// Each tick is due on the clock's own 1 ms grid from its start; the count
-// begins at the grid point of the window's first tick, so that ticks
-// dropped before the window (while the others started) do not make every
-// later one look late.
-TWindowTicks InWindow(const std::vector<int64_t>& times, int64_t gridStart, int64_t from, int64_t to) {
+// Late is later than kLateMs after the tick's due time, read two ways.
+// From the shared grid: the tick source keeps one 1 ms grid for all its
+// timers, begun by the first instance's start click, and a tick is due at
+// the grid point it belongs to; the count begins at the grid point at or
+// before the window's first tick, so that ticks dropped before the window
+// (while the others started) do not make every later one look late.
+// From the start click: an instance's k-th tick is due k ms after its own
+// start click; an instance that joins the shared grid waits up to 1 ms
+// more for its first tick, by design, and every later tick keeps that wait.
+TWindowTicks InWindow(const std::vector<int64_t>& times, int64_t gridStart, int64_t clickedAt, int64_t from,
+                      int64_t to) {
     TWindowTicks w;
-    int64_t due = 0;
+    int64_t due = 0, sinceClick = 0;
     for (int64_t t : times) {
+        if (t <= clickedAt) continue;
+        ++sinceClick;
         if (t < from || t > to) continue;
         due = w.ticks == 0 ? gridStart + (t - gridStart) / kPeriodMicros * kPeriodMicros : due + kPeriodMicros;
         ++w.ticks;
         if (t - due > kLateMs * 1000) ++w.late;
+        if (t - (clickedAt + sinceClick * kPeriodMicros) > kLateMs * 1000) ++w.lateFromClick;
     }
     w.perSecond = to > from ? w.ticks / ((to - from) / 1e6) : 0;
     return w;
@@ -169,24 +183,76 @@ POINT Tiled(int i) { return {10 + (i % 3) * 310, 10 + (i / 3 % 5) * 150}; }
 
 // ---- the bare wake, and the bare wake moving native track bars
 
+// How the bars follow the wake: every wake moves each bar (the redrawing
+// TBM_SETPOS), or as the plugin's own bar does: only when its thumb would
+// land on another pixel, and at most once a display frame.
+enum class TBarPolicy { EveryWake, ThumbPixelOnceAFrame };
+
+// Microseconds of one frame of the display.
+int64_t FrameMicros() {
+    HDC screen = GetDC(nullptr);
+    const int hz = GetDeviceCaps(screen, VREFRESH);
+    ReleaseDC(nullptr, screen);
+    return 1000000 / (hz > 1 ? hz : 60);
+}
+
+// A native track bar placed as the editor holds the controller bar: in a
+// window of the editor's size, so that one row of it shows.
+class TBenchBar {
+public:
+    explicit TBenchBar(POINT origin) {
+        const oracle::TExtent editor = oracle::kEditor.client;
+        const oracle::TBox place = oracle::kEditor.controllerBar;
+        host_ = NewHostWindow("bench bars", origin, {300, 140});
+        HWND panel = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, editor.width,
+                                     editor.height, host_, nullptr, GetModuleHandleA(nullptr), nullptr);
+        bar_ = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_HORZ, place.left, place.top,
+                               place.width, place.height, panel, nullptr, GetModuleHandleA(nullptr), nullptr);
+        SendMessageA(bar_, TBM_SETRANGEMAX, TRUE, oracle::kBarMax);
+        RECT channel = {};
+        SendMessageA(bar_, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+        channelWidth_ = std::max<LONG>(1, channel.right - channel.left);
+    }
+    ~TBenchBar() { DestroyWindow(host_); }
+    TBenchBar(const TBenchBar&) = delete;
+    TBenchBar& operator=(const TBenchBar&) = delete;
+
+    void Follow(int position, TBarPolicy policy, int64_t now, int64_t frame) {
+        if (policy == TBarPolicy::ThumbPixelOnceAFrame &&
+            (Pixel(position) == Pixel(shown_) || now - shownAt_ < frame))
+            return;
+        SendMessageA(bar_, TBM_SETPOS, TRUE, position);
+        shown_ = position;
+        shownAt_ = now;
+    }
+
+private:
+    int Pixel(int position) const { return static_cast<int>(int64_t{position} * channelWidth_ / oracle::kBarMax); }
+
+    HWND host_ = nullptr, bar_ = nullptr;
+    int channelWidth_ = 1;
+    int shown_ = 0;
+    int64_t shownAt_ = 0;
+};
+
 // The toolkit's own wake-up (a pool timer posting one wake at a time to a
 // hidden window) set afresh at each wake for the next point of a 1 ms grid,
 // as the tick source does for one timer; each wake sets every bar one
 // position on.
 class TBareWake {
 public:
-    explicit TBareWake(int bars) {
+    TBareWake(int bars, TBarPolicy policy) : policy_(policy), frame_(FrameMicros()) {
         static const bool registered = [] {
             INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
             return InitCommonControlsEx(&classes) != FALSE;
         }();
         (void)registered;
-        for (int i = 0; i < bars; ++i) AddBar(Tiled(i));
+        for (int i = 0; i < bars; ++i) bars_.push_back(std::make_unique<TBenchBar>(Tiled(i)));
         DeliverQueued();
     }
     ~TBareWake() {
         waker_.reset();
-        for (HWND host : hosts_) DestroyWindow(host);
+        bars_.clear();
         DeliverQueued();
     }
 
@@ -204,26 +270,12 @@ public:
             ++w.ticks;
             if (wakeTimes_[i] - dueTimes_[i] > kLateMs * 1000) ++w.late;
         }
+        w.lateFromClick = w.late;
         w.perSecond = to > from ? w.ticks / ((to - from) / 1e6) : 0;
         return w;
     }
 
 private:
-    // As the editor holds the controller bar: a window of the editor's size,
-    // the bar in its place, so one row of it shows.
-    void AddBar(POINT origin) {
-        const oracle::TExtent editor = oracle::kEditor.client;
-        const oracle::TBox place = oracle::kEditor.controllerBar;
-        HWND host = NewHostWindow("bench bars", origin, {300, 140});
-        HWND panel = CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, editor.width,
-                                     editor.height, host, nullptr, GetModuleHandleA(nullptr), nullptr);
-        HWND bar = CreateWindowExA(0, TRACKBAR_CLASSA, "", WS_CHILD | WS_VISIBLE | TBS_HORZ, place.left, place.top,
-                                   place.width, place.height, panel, nullptr, GetModuleHandleA(nullptr), nullptr);
-        SendMessageA(bar, TBM_SETRANGEMAX, TRUE, oracle::kBarMax);
-        hosts_.push_back(host);
-        bars_.push_back(bar);
-    }
-
     void ArmAt(int64_t due) {
         due_ = due;
         waker_->WakeAt(due);
@@ -231,25 +283,33 @@ private:
 
     static void Woken(void* self) {
         auto* wake = static_cast<TBareWake*>(self);
-        wake->wakeTimes_.push_back(platform::NowMicros());
+        const int64_t now = platform::NowMicros();
+        wake->wakeTimes_.push_back(now);
         wake->dueTimes_.push_back(wake->due_);
         wake->position_ = (wake->position_ + 1) % (oracle::kBarMax + 1);
-        for (HWND bar : wake->bars_) SendMessageA(bar, TBM_SETPOS, TRUE, wake->position_);
+        for (auto& bar : wake->bars_) bar->Follow(wake->position_, wake->policy_, now, wake->frame_);
         const int64_t passed = (platform::NowMicros() - wake->startedAt_) / kPeriodMicros;
         wake->ArmAt(wake->startedAt_ + (passed + 1) * kPeriodMicros);
     }
 
+    TBarPolicy policy_;
+    int64_t frame_;
     std::unique_ptr<platform::TTickWaker> waker_;
-    std::vector<HWND> hosts_, bars_;
+    std::vector<std::unique_ptr<TBenchBar>> bars_;
     std::vector<int64_t> wakeTimes_, dueTimes_;
     int64_t startedAt_ = 0;
     int64_t due_ = 0;  // of the wake the waker is set for
     int position_ = 0;
 };
 
-TResult RunBareWake(const TCpuMeter& meter, double seconds, int bars) {
-    TResult result = Named(bars == 0 ? "wake" : "wake + " + std::to_string(bars) + " bars", bars);
-    TBareWake wake(bars);
+std::string BaselineName(int bars, TBarPolicy policy) {
+    if (bars == 0) return "wake";
+    return "wake + " + std::to_string(bars) + (policy == TBarPolicy::EveryWake ? " bars" : " policy");
+}
+
+TResult RunBareWake(const TCpuMeter& meter, double seconds, int bars, TBarPolicy policy) {
+    TResult result = Named(BaselineName(bars, policy), bars);
+    TBareWake wake(bars, policy);
     wake.Start();
     Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
     result.clocks.push_back(wake.Figures(result.from, result.to));
@@ -284,7 +344,9 @@ TResult RunInstances(const std::string& module, const TCpuMeter& meter, double s
     if (!shown)
         for (TRunning& r : running) r.session->HideEditor();
     Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
-    for (TRunning& r : running) result.clocks.push_back(InWindow(r.ticks, r.enabledAt, result.from, result.to));
+    const int64_t gridStart = running.front().enabledAt;
+    for (TRunning& r : running)
+        result.clocks.push_back(InWindow(r.ticks, gridStart, r.enabledAt, result.from, result.to));
     running.clear();
     DeliverQueued();
     return result;
@@ -318,12 +380,6 @@ TLoneInstance MeasureLoneInstance(const std::string& path) {
 
 // ---- the table
 
-double Median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 double Percent(double ms, double seconds) { return ms < 0 ? -1 : ms / (10 * seconds); }
 
 double TotalPercent(const TResult& r) {
@@ -332,43 +388,71 @@ double TotalPercent(const TResult& r) {
            std::max(0.0, Percent(r.cpuMs.xserver, seconds));
 }
 
-void PrintRow(const TResult& r, const TResult* bars) {
-    std::vector<double> rates;
-    int ticks = 0;
-    double late = 0;
+double MinRate(const TResult& r) {
+    double rate = r.clocks.empty() ? 0 : r.clocks.front().perSecond;
+    for (const TWindowTicks& w : r.clocks) rate = std::min(rate, w.perSecond);
+    return rate;
+}
+
+bool IsBaseline(const TResult& r) { return r.name.rfind("wake", 0) == 0; }
+
+// A ratio over a baseline, or "-" where there is none or it missed its
+// deadlines: a baseline that did less work than the plugin is none.
+std::string RatioOver(const TResult& r, const TResult* baseline) {
+    if (baseline == nullptr || MinRate(*baseline) < kKeptRate || TotalPercent(*baseline) <= 0) return "-";
+    char text[16];
+    std::snprintf(text, sizeof text, "%.2f", TotalPercent(r) / TotalPercent(*baseline));
+    return text;
+}
+
+struct TBaselines {
+    const TResult *wake, *policy, *bars;
+};
+
+void PrintRow(const TResult& r, const TBaselines& b) {
+    int ticks = 0, late = 0, lateFromClick = 0;
     for (const TWindowTicks& w : r.clocks) {
-        rates.push_back(w.perSecond);
         ticks += w.ticks;
         late += w.late;
+        lateFromClick += w.lateFromClick;
     }
     const double total = TotalPercent(r);
-    std::printf("%-16s  %8.1f  %8.1f  %8.1f  %8.1f  %8.1f  %8.2f  %9.1f  %9.1f  %8.2f  %8.0f  %8.0f\n", r.name.c_str(),
-                Percent(r.cpuMs.process, r.seconds), Percent(r.cpuMs.processProc, r.seconds),
-                Percent(r.cpuMs.wineserver, r.seconds), Percent(r.cpuMs.xserver, r.seconds), total,
-                bars != nullptr && TotalPercent(*bars) > 0 ? total / TotalPercent(*bars) : 0,
-                *std::min_element(rates.begin(), rates.end()), Median(rates), ticks > 0 ? 100 * late / ticks : 0,
-                r.wakes / r.seconds, r.wakes > 0 ? total * 1e4 * r.seconds / r.wakes : 0);
+    std::printf("%-18s  %7.1f  %7.1f  %7.1f  %7.1f  %7.1f  %8.1f  %7.2f  %7.2f  %7.0f  %7.0f  %7s  %7s  %7s\n",
+                r.name.c_str(), total, Percent(r.cpuMs.process, r.seconds), Percent(r.cpuMs.processProc, r.seconds),
+                Percent(r.cpuMs.wineserver, r.seconds), Percent(r.cpuMs.xserver, r.seconds), MinRate(r),
+                ticks > 0 ? 100.0 * late / ticks : 0, ticks > 0 ? 100.0 * lateFromClick / ticks : 0,
+                r.wakes / r.seconds, r.wakes > 0 ? total * 1e4 * r.seconds / r.wakes : 0,
+                IsBaseline(r) ? "" : RatioOver(r, b.wake).c_str(), IsBaseline(r) ? "" : RatioOver(r, b.policy).c_str(),
+                IsBaseline(r) ? "" : RatioOver(r, b.bars).c_str());
 }
 
 void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) {
-    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s  %8s\n", "config", "proc %", "/proc %",
-                "wineserv", "X server", "total %", "x bars", "ticks/s", "ticks/s", "late %", "wakes/s", "us/wake");
-    std::printf("%-16s  %8s  %8s  %8s  %8s  %8s  %8s  %9s  %9s  %8s  %8s  %8s\n", "", "(clock)", "", "", "", "", "",
-                "(min)", "(median)", "", "", "(total)");
-    auto barsFor = [&](int count) -> const TResult* {
+    std::printf("%-18s  %7s  %7s  %7s  %7s  %7s  %8s  %7s  %7s  %7s  %7s  %7s  %7s  %7s\n", "config", "total %",
+                "proc %", "/proc %", "winesrv", "X srv", "ticks/s", "late %", "late %", "wakes/s", "us/wake",
+                "x wake", "x policy", "x bars");
+    std::printf("%-18s  %7s  %7s  %7s  %7s  %7s  %8s  %7s  %7s  %7s  %7s  %7s  %7s  %7s\n", "", "", "(clock)", "",
+                "", "", "(min)", "(grid)", "(click)", "", "(total)", "", "", "");
+    auto named = [&](const std::string& name) -> const TResult* {
         for (const TResult& r : results)
-            if (r.name == "wake + " + std::to_string(count) + " bars") return &r;
+            if (r.name == name) return &r;
         return nullptr;
     };
-    for (const TResult& r : results) PrintRow(r, r.name.rfind("wake", 0) == 0 ? nullptr : barsFor(r.count));
-    std::printf("%-16s  %8.3f\n", "lone create ms", lone.createDestroyMs);
-    std::printf("%-16s  %8.2f\n", "lone heap KiB", lone.heapKiBPerInstance);
-    std::printf("(CPU: %% of one core; total: the process by /proc, the wineserver and the X server; x bars: total\n"
-                " over the wake moving as many bars; ticks/s and late %%: per instance (a bare wake counts as a\n"
-                " tick), late: later than 1.5 ms after its due time on its own 1 ms grid from its start click\n"
-                " (a bare wake: the grid point it was set for); us/wake: total CPU over the wakes;\n"
-                " lone: an instance without its editor, create and destroy (median of %d), heap per live one)\n",
-                kCycles);
+    for (const TResult& r : results)
+        PrintRow(r, {named("wake"), named(BaselineName(r.count, TBarPolicy::ThumbPixelOnceAFrame)),
+                     named(BaselineName(r.count, TBarPolicy::EveryWake))});
+    std::printf("%-18s  %7.3f\n", "lone create ms", lone.createDestroyMs);
+    std::printf("%-18s  %7.2f\n", "lone heap KiB", lone.heapKiBPerInstance);
+    std::printf("(CPU: %% of one core; total: the process by /proc, the wineserver and the X server; wake: a bare\n"
+                " 1 kHz wake; policy: the wake moving as many native bars as the plugin moves its own, only when the\n"
+                " thumb's pixel changes and at most once a frame; bars: the wake moving every bar at every wake;\n"
+                " x: total over that baseline's, - where the baseline made fewer than %.0f wakes a second (it missed\n"
+                " its deadlines and did less work); ticks/s and late %%: per instance (a bare wake counts as a tick);\n"
+                " late: later than %.1f ms after its due time, (grid): due on the one 1 ms grid the tick source keeps,\n"
+                " begun by the first start click, (click): the k-th tick due k ms after the instance's own start\n"
+                " click (joining the shared grid waits up to 1 ms more, by design); a baseline's wake is due at the\n"
+                " grid point it was set for; us/wake: total CPU over the wakes; lone: an instance without its\n"
+                " editor, create and destroy (median of %d), heap per live one)\n",
+                kKeptRate, kLateMs, kCycles);
 }
 
 }  // namespace
@@ -378,9 +462,10 @@ int main(int argc, char** argv) {
         const TBenchArguments arguments = ParseBenchArguments(argc, argv, 2);
         const TCpuMeter meter;
         std::vector<TResult> results;
-        results.push_back(RunBareWake(meter, arguments.seconds, 0));
+        results.push_back(RunBareWake(meter, arguments.seconds, 0, TBarPolicy::EveryWake));
         for (int count : kCounts) {
-            results.push_back(RunBareWake(meter, arguments.seconds, count));
+            results.push_back(RunBareWake(meter, arguments.seconds, count, TBarPolicy::ThumbPixelOnceAFrame));
+            results.push_back(RunBareWake(meter, arguments.seconds, count, TBarPolicy::EveryWake));
             results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, true));
             results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, false));
         }
