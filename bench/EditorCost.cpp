@@ -1,0 +1,232 @@
+// What the editor costs to make, show, hide and end, beside a native editor
+// of the same windows made by hand: a form window of its own class painted
+// from one bitmap of the editor's picture, the track bar and the scroll bar,
+// each made where it stands and visible, given its range and position before
+// its first paint. The two take turns, round by round, in one process.
+//
+// A cycle has four steps: create (the plugin's instance; nothing for the
+// native editor), show until painted (the host's command, or the windows
+// made, then every message queued, paints included), hide (the host's
+// command with no window: the editor leaves its parent and reports a hidden
+// window of its own; the native editor does the same with a hidden form of
+// the same windows) and destroy. Before and after each step the bench asks
+// the server for an atom named after it, so that a trace of the server
+// (wineserver -d1) can be cut into the steps.
+//
+//   editor_cost [MODULE] [--seconds N]   (N: seconds of rounds, default 3)
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <exception>
+#include <string>
+#include <vector>
+
+#include "bench/BenchArguments.h"
+#include "host/HostObject.h"
+#include "host/drive/HostWindow.h"
+#include "host/drive/MessagePump.h"
+#include "host/drive/PlugInstance.h"
+#include "oracle/EditorLayout.h"
+#include "oracle/Ranges.h"
+#include "sdk/Def.h"
+#include "toolkit/Clock.h"
+
+namespace {
+
+constexpr int kWarmUpRounds = 5;
+constexpr const char* kSteps[] = {"create", "show", "hide", "destroy"};
+constexpr int kStepCount = 4;
+
+// One server request with the step's name in it, for the trace.
+void Mark(const char* side, const char* step, const char* edge) {
+    const std::string name = std::string("kestro-mark ") + side + ' ' + step + ' ' + edge;
+    GlobalFindAtomA(name.c_str());
+}
+
+// ---- the native editor
+
+const char kNativeFormClass[] = "BenchNativeEditor";
+
+// The editor's picture, as the plugin's editor painted it.
+HBITMAP picture = nullptr;
+
+LRESULT CALLBACK NativeFormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ERASEBKGND) return 1;
+    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    HDC source = CreateCompatibleDC(dc);
+    HGDIOBJ old = SelectObject(source, picture);
+    const RECT& r = paint.rcPaint;
+    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source, r.left, r.top, SRCCOPY);
+    SelectObject(source, old);
+    DeleteDC(source);
+    EndPaint(window, &paint);
+    return 0;
+}
+
+void RegisterNativeForm() {
+    WNDCLASSA form{};
+    form.lpfnWndProc = NativeFormProc;
+    form.hInstance = GetModuleHandleA(nullptr);
+    form.hCursor = LoadCursorA(nullptr, IDC_ARROW);
+    form.lpszClassName = kNativeFormClass;
+    RegisterClassA(&form);
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
+    InitCommonControlsEx(&classes);
+}
+
+HWND Child(const char* windowClass, DWORD style, const oracle::TBox& box, HWND parent) {
+    return CreateWindowExA(0, windowClass, "", WS_CHILD | style, box.left, box.top, box.width, box.height, parent,
+                           nullptr, GetModuleHandleA(nullptr), nullptr);
+}
+
+// The form and its two controls, in the parent when there is one, else a
+// hidden window of its own; each control set up before it first paints.
+HWND MakeNativeEditor(HWND parent) {
+    const DWORD shown = parent != nullptr ? WS_VISIBLE : 0;
+    const DWORD kind = parent != nullptr ? WS_CHILD | WS_CLIPSIBLINGS : WS_POPUP;
+    const oracle::TExtent size = oracle::kEditor.client;
+    HWND form = CreateWindowExA(WS_EX_NOPARENTNOTIFY, kNativeFormClass, "", kind | WS_CLIPCHILDREN | shown, 0, 0,
+                                size.width, size.height, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND bar = Child(TRACKBAR_CLASSA, WS_VISIBLE | WS_TABSTOP | TBS_HORZ, oracle::kEditor.controllerBar, form);
+    SendMessageA(bar, TBM_SETRANGEMAX, FALSE, oracle::kBarMax);
+    SendMessageA(bar, TBM_SETPAGESIZE, 0, 2);
+    SendMessageA(bar, TBM_SETPOS, FALSE, oracle::kBarStart);
+    HWND speed = Child("SCROLLBAR", WS_VISIBLE | WS_TABSTOP | SBS_HORZ, oracle::kEditor.speedBar, form);
+    SCROLLINFO range = {sizeof range, SIF_RANGE | SIF_PAGE | SIF_POS, oracle::kSpeedMin, oracle::kSpeedMax, 0,
+                        oracle::kSpeedStart, 0};
+    SetScrollInfo(speed, SB_CTL, &range, FALSE);
+    return form;
+}
+
+// ---- one round's steps
+
+using TStepTimes = std::vector<double>;  // microseconds, one per step
+
+template <typename Step>
+double Timed(const char* side, int step, Step&& run) {
+    Mark(side, kSteps[step], "begin");
+    const int64_t start = platform::NowMicros();
+    run();
+    const int64_t end = platform::NowMicros();
+    Mark(side, kSteps[step], "end");
+    return static_cast<double>(end - start);
+}
+
+TStepTimes PluginCycle(const TPluginModule& module, THostObject& host, HWND parent) {
+    TStepTimes times(kStepCount);
+    TPlugInstance* plug = nullptr;
+    times[0] = Timed("plugin", 0, [&] { plug = new TPlugInstance(module, host.Host(), 1); });
+    times[1] = Timed("plugin", 1, [&] {
+        (*plug)->HostCommand(CMD_ShowEditor, 0, WindowValue(parent));
+        DeliverQueued();
+    });
+    times[2] = Timed("plugin", 2, [&] {
+        (*plug)->HostCommand(CMD_ShowEditor, 0, 0);
+        DeliverQueued();
+    });
+    times[3] = Timed("plugin", 3, [&] {
+        delete plug;
+        DeliverQueued();
+    });
+    return times;
+}
+
+TStepTimes NativeCycle(HWND parent) {
+    TStepTimes times(kStepCount);
+    HWND form = nullptr;
+    times[0] = Timed("native", 0, [] {});
+    times[1] = Timed("native", 1, [&] {
+        form = MakeNativeEditor(parent);
+        DeliverQueued();
+    });
+    times[2] = Timed("native", 2, [&] {
+        DestroyWindow(form);
+        form = MakeNativeEditor(nullptr);
+        DeliverQueued();
+    });
+    times[3] = Timed("native", 3, [&] {
+        DestroyWindow(form);
+        DeliverQueued();
+    });
+    return times;
+}
+
+// The plugin's editor painted once, its client copied for the native one.
+HBITMAP CopyOfEditorPicture(const TPluginModule& module, THostObject& host, HWND parent) {
+    TPlugInstance plug(module, host.Host(), 1);
+    plug->HostCommand(CMD_ShowEditor, 0, WindowValue(parent));
+    DeliverQueued();
+    const oracle::TExtent size = oracle::kEditor.client;
+    HDC screen = GetDC(plug.Editor());
+    HDC copy = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateCompatibleBitmap(screen, size.width, size.height);
+    HGDIOBJ old = SelectObject(copy, bitmap);
+    BitBlt(copy, 0, 0, size.width, size.height, screen, 0, 0, SRCCOPY);
+    SelectObject(copy, old);
+    DeleteDC(copy);
+    ReleaseDC(plug.Editor(), screen);
+    plug->HostCommand(CMD_ShowEditor, 0, 0);
+    DeliverQueued();
+    return bitmap;
+}
+
+double Median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void PrintTable(const std::vector<TStepTimes>& plugin, const std::vector<TStepTimes>& native) {
+    std::printf("%-16s  %10s  %10s  %8s\n", "step", "plugin us", "native us", "x native");
+    auto column = [](const std::vector<TStepTimes>& rounds, int step) {
+        std::vector<double> v;
+        for (const TStepTimes& t : rounds) {
+            double sum = 0;
+            for (int s = step < 0 ? 0 : step; s <= (step < 0 ? kStepCount - 1 : step); ++s) sum += t[s];
+            v.push_back(sum);
+        }
+        return Median(v);
+    };
+    for (int step = -1; step < kStepCount; ++step) {
+        const double p = column(plugin, step), n = column(native, step);
+        std::printf("%-16s  %10.1f  %10.1f  %8.2f\n", step < 0 ? "cycle" : kSteps[step], p, n, n > 0 ? p / n : 0);
+    }
+    std::printf("(wall time of each step, median of %zu rounds after %d that warm up, the plugin and the native\n"
+                " editor in turn; cycle: the four steps of one round together; show: until every queued message,\n"
+                " paints included, is delivered; x native: plugin over native)\n",
+                plugin.size(), kWarmUpRounds);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const TBenchArguments arguments = ParseBenchArguments(argc, argv, 3);
+        RegisterNativeForm();
+        TPluginModule module(arguments.module);
+        THostObject pluginHost;
+        const oracle::TExtent size = oracle::kEditor.client;
+        THostWindow pluginWindow("bench plugin editor", {10, 10}, {size.width + 20, size.height + 40});
+        THostWindow nativeWindow("bench native editor", {400, 10}, {size.width + 20, size.height + 40});
+        picture = CopyOfEditorPicture(module, pluginHost, pluginWindow.Handle());
+        std::vector<TStepTimes> plugin, native;
+        const int64_t end = platform::NowMicros() + static_cast<int64_t>(arguments.seconds * 1e6);
+        for (int round = 0; round < kWarmUpRounds || platform::NowMicros() < end; ++round) {
+            TStepTimes p = PluginCycle(module, pluginHost, pluginWindow.Handle());
+            TStepTimes n = NativeCycle(nativeWindow.Handle());
+            if (round < kWarmUpRounds) continue;
+            plugin.push_back(p);
+            native.push_back(n);
+        }
+        PrintTable(plugin, native);
+        DeleteObject(picture);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "editor_cost: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}
