@@ -2,7 +2,10 @@
 // of the same windows made by hand: a form window of its own class painted
 // from one bitmap of the editor's picture, the track bar and the scroll bar,
 // each made where it stands and visible, given its range and position before
-// its first paint. The two take turns, round by round, in one process.
+// its first paint, and the hidden message window that a 1 kHz editor is
+// woken through, made with the form and kept until the end (as the plugin
+// keeps its tick source's). The two take turns, round by round, in one
+// process.
 //
 // A cycle has four steps: create (the plugin's instance; nothing for the
 // native editor), show until painted (the host's command, or the windows
@@ -49,6 +52,7 @@ void Mark(const char* side, const char* step, const char* edge) {
 // ---- the native editor
 
 const char kNativeFormClass[] = "BenchNativeEditor";
+const char kNativeWakeClass[] = "BenchNativeWake";
 
 // The editor's picture, as the plugin's editor painted it.
 HBITMAP picture = nullptr;
@@ -75,6 +79,11 @@ void RegisterNativeForm() {
     form.hCursor = LoadCursorA(nullptr, IDC_ARROW);
     form.lpszClassName = kNativeFormClass;
     RegisterClassA(&form);
+    WNDCLASSA wake{};
+    wake.lpfnWndProc = DefWindowProcA;
+    wake.hInstance = GetModuleHandleA(nullptr);
+    wake.lpszClassName = kNativeWakeClass;
+    RegisterClassA(&wake);
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     InitCommonControlsEx(&classes);
 }
@@ -138,10 +147,12 @@ TStepTimes PluginCycle(const TPluginModule& module, THostObject& host, HWND pare
 
 TStepTimes NativeCycle(HWND parent) {
     TStepTimes times(kStepCount);
-    HWND form = nullptr;
+    HWND form = nullptr, wake = nullptr;
     times[0] = Timed("native", 0, [] {});
     times[1] = Timed("native", 1, [&] {
         form = MakeNativeEditor(parent);
+        wake = CreateWindowExA(0, kNativeWakeClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                               GetModuleHandleA(nullptr), nullptr);
         DeliverQueued();
     });
     times[2] = Timed("native", 2, [&] {
@@ -151,6 +162,7 @@ TStepTimes NativeCycle(HWND parent) {
     });
     times[3] = Timed("native", 3, [&] {
         DestroyWindow(form);
+        DestroyWindow(wake);
         DeliverQueued();
     });
     return times;
