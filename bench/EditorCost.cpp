@@ -57,19 +57,42 @@ const char kNativeWakeClass[] = "BenchNativeWake";
 // The editor's picture, as the plugin's editor painted it.
 HBITMAP picture = nullptr;
 
-LRESULT CALLBACK NativeFormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_ERASEBKGND) return 1;
-    if (message != WM_PAINT) return DefWindowProcA(window, message, wParam, lParam);
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(window, &paint);
+// The picture's part within the area, onto the DC.
+void PaintPicture(HDC dc, const RECT& area) {
     HDC source = CreateCompatibleDC(dc);
     HGDIOBJ old = SelectObject(source, picture);
-    const RECT& r = paint.rcPaint;
-    BitBlt(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, source, r.left, r.top, SRCCOPY);
+    BitBlt(dc, area.left, area.top, area.right - area.left, area.bottom - area.top, source, area.left, area.top,
+           SRCCOPY);
     SelectObject(source, old);
     DeleteDC(source);
-    EndPaint(window, &paint);
-    return 0;
+}
+
+// As the plugin's form: nothing is erased inside its own paint, which
+// covers all of it; a control that asks for what lies below it gets the
+// picture there.
+bool nativePainting = false;
+
+LRESULT CALLBACK NativeFormProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+    case WM_ERASEBKGND:
+    case WM_PRINTCLIENT: {
+        RECT clip;
+        HDC dc = reinterpret_cast<HDC>(wParam);
+        if (!nativePainting && GetClipBox(dc, &clip) != ERROR) PaintPicture(dc, clip);
+        return 1;
+    }
+    case WM_PAINT: {
+        PAINTSTRUCT paint;
+        nativePainting = true;
+        HDC dc = BeginPaint(window, &paint);
+        nativePainting = false;
+        PaintPicture(dc, paint.rcPaint);
+        EndPaint(window, &paint);
+        return 0;
+    }
+    default:
+        return DefWindowProcA(window, message, wParam, lParam);
+    }
 }
 
 void RegisterNativeForm() {
