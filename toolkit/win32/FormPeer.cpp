@@ -142,11 +142,11 @@ private:
             // Inside our own WM_PAINT, which paints all of it, nothing is
             // erased; asked by anyone else (a themed control wanting what
             // lies below it), the form paints what it shows there.
-            if (!painting_) PaintArea(reinterpret_cast<HDC>(wParam), ClipOf(reinterpret_cast<HDC>(wParam)));
+            if (!painting_) PaintInto(reinterpret_cast<HDC>(wParam));
             result = 1;
             return true;
         case WM_PRINTCLIENT:
-            PaintArea(reinterpret_cast<HDC>(wParam), ClipOf(reinterpret_cast<HDC>(wParam)));
+            PaintInto(reinterpret_cast<HDC>(wParam));
             return true;
         case WM_CTLCOLORSTATIC:
             // The track bar's ground is the form's.
@@ -189,11 +189,22 @@ private:
         }
     }
 
+    // The window's first paint has no picture of ours to replace, and goes
+    // straight to the window.
     void Paint() {
         painting_ = true;
         TPaintScope paint(Window());
         painting_ = false;
-        PaintArea(paint.Dc(), paint.Area());
+        if (std::exchange(unpainted_, false)) PaintForm(paint.Dc(), form_, paint.Area());
+        else PaintArea(paint.Dc(), paint.Area());
+    }
+
+    // Another window's DC, which paints what it draws over ours itself: the
+    // form's part goes straight into it, and the DC's state is kept.
+    void PaintInto(HDC dc) {
+        const int saved = SaveDC(dc);
+        PaintForm(dc, form_, ClipOf(dc));
+        RestoreDC(dc, saved);
     }
 
     // Painted off screen first, so a picture swap never flickers.
@@ -266,6 +277,7 @@ private:
     TForm& form_;
     bool painting_ = false;  // inside BeginPaint
     bool justMade_ = true;   // not synced since the window was made
+    bool unpainted_ = true;  // no WM_PAINT since the window was made
     HBRUSH ground_ = nullptr;
     TColor groundColor_ = 0;
 };
