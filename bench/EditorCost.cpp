@@ -14,7 +14,9 @@
 // window of its own; the native editor does the same with a hidden form of
 // the same windows) and destroy. Before and after each step the bench asks
 // the server for an atom named after it, so that a trace of the server
-// (wineserver -d1) can be cut into the steps.
+// (wineserver -d1) can be cut into the steps. The CPU of the process and of
+// the servers that work for it (see ProcessCpu.h) is read around blocks of
+// rounds of each side, as its clocks count in steps of 10 ms.
 //
 //   editor_cost [MODULE] [--seconds N]   (N: seconds of rounds, default 3)
 #include <windows.h>
@@ -28,6 +30,7 @@
 #include <vector>
 
 #include "bench/BenchArguments.h"
+#include "bench/ProcessCpu.h"
 #include "host/HostObject.h"
 #include "host/drive/HostWindow.h"
 #include "host/drive/MessagePump.h"
@@ -39,7 +42,8 @@
 
 namespace {
 
-constexpr int kWarmUpRounds = 5;
+constexpr int kWarmUpBlocks = 1;
+constexpr int kBlockRounds = 10;  // of one side between two readings of the CPU
 constexpr const char* kSteps[] = {"create", "show", "hide", "destroy"};
 constexpr int kStepCount = 4;
 
@@ -215,25 +219,54 @@ double Median(std::vector<double> v) {
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
-void PrintTable(const std::vector<TStepTimes>& plugin, const std::vector<TStepTimes>& native) {
-    std::printf("%-16s  %10s  %10s  %8s\n", "step", "plugin us", "native us", "x native");
-    auto column = [](const std::vector<TStepTimes>& rounds, int step) {
+// What one side did: each round's step times, and the CPU of its blocks.
+struct TSide {
+    std::vector<TStepTimes> rounds;
+    TCpu cpu;
+    int cpuRounds = 0;
+
+    template <typename Cycle>
+    void RunBlock(const TCpuMeter& meter, bool counted, Cycle&& cycle) {
+        const TCpu before = meter.Now();
+        for (int i = 0; i < kBlockRounds; ++i) {
+            TStepTimes times = cycle();
+            if (counted) rounds.push_back(times);
+        }
+        if (!counted) return;
+        const TCpu used = meter.Now() - before;
+        cpu = cpu + used;
+        cpuRounds += kBlockRounds;
+    }
+
+    // The median over the rounds of a step, or of the whole cycle (-1).
+    double Step(int step) const {
         std::vector<double> v;
         for (const TStepTimes& t : rounds) {
             double sum = 0;
-            for (int s = step < 0 ? 0 : step; s <= (step < 0 ? kStepCount - 1 : step); ++s) sum += t[s];
+            for (int s = 0; s < kStepCount; ++s)
+                if (step < 0 || s == step) sum += t[s];
             v.push_back(sum);
         }
         return Median(v);
-    };
-    for (int step = -1; step < kStepCount; ++step) {
-        const double p = column(plugin, step), n = column(native, step);
-        std::printf("%-16s  %10.1f  %10.1f  %8.2f\n", step < 0 ? "cycle" : kSteps[step], p, n, n > 0 ? p / n : 0);
     }
+    double CpuUs(double ms) const { return cpuRounds > 0 ? 1000 * ms / cpuRounds : 0; }
+};
+
+void PrintTable(const TSide& plugin, const TSide& native) {
+    std::printf("%-16s  %10s  %10s  %8s\n", "step", "plugin us", "native us", "x native");
+    auto row = [](const char* name, double p, double n) {
+        std::printf("%-16s  %10.1f  %10.1f  %8.2f\n", name, p, n, n > 0 ? p / n : 0);
+    };
+    for (int step = -1; step < kStepCount; ++step) row(step < 0 ? "cycle" : kSteps[step], plugin.Step(step), native.Step(step));
+    row("cycle CPU", plugin.CpuUs(plugin.cpu.TotalMs()), native.CpuUs(native.cpu.TotalMs()));
+    row("  process", plugin.CpuUs(plugin.cpu.processProc), native.CpuUs(native.cpu.processProc));
+    row("  wineserver", plugin.CpuUs(plugin.cpu.wineserver), native.CpuUs(native.cpu.wineserver));
+    row("  X server", plugin.CpuUs(plugin.cpu.xserver), native.CpuUs(native.cpu.xserver));
     std::printf("(wall time of each step, median of %zu rounds after %d that warm up, the plugin and the native\n"
-                " editor in turn; cycle: the four steps of one round together; show: until every queued message,\n"
-                " paints included, is delivered; x native: plugin over native)\n",
-                plugin.size(), kWarmUpRounds);
+                " editor in turn, in blocks of %d rounds; cycle: the four steps of one round together; show: until\n"
+                " every queued message, paints included, is delivered; cycle CPU: us of CPU a cycle over all the\n"
+                " blocks, the process by /proc, the wineserver and the X server; x native: plugin over native)\n",
+                plugin.rounds.size(), kWarmUpBlocks * kBlockRounds, kBlockRounds);
 }
 
 }  // namespace
@@ -248,14 +281,13 @@ int main(int argc, char** argv) {
         THostWindow pluginWindow("bench plugin editor", {10, 10}, {size.width + 20, size.height + 40});
         THostWindow nativeWindow("bench native editor", {400, 10}, {size.width + 20, size.height + 40});
         picture = CopyOfEditorPicture(module, pluginHost, pluginWindow.Handle());
-        std::vector<TStepTimes> plugin, native;
+        const TCpuMeter meter;
+        TSide plugin, native;
         const int64_t end = platform::NowMicros() + static_cast<int64_t>(arguments.seconds * 1e6);
-        for (int round = 0; round < kWarmUpRounds || platform::NowMicros() < end; ++round) {
-            TStepTimes p = PluginCycle(module, pluginHost, pluginWindow.Handle());
-            TStepTimes n = NativeCycle(nativeWindow.Handle());
-            if (round < kWarmUpRounds) continue;
-            plugin.push_back(p);
-            native.push_back(n);
+        for (int block = 0; block < kWarmUpBlocks || platform::NowMicros() < end; ++block) {
+            const bool counted = block >= kWarmUpBlocks;
+            plugin.RunBlock(meter, counted, [&] { return PluginCycle(module, pluginHost, pluginWindow.Handle()); });
+            native.RunBlock(meter, counted, [&] { return NativeCycle(nativeWindow.Handle()); });
         }
         PrintTable(plugin, native);
         DeleteObject(picture);

@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -42,77 +41,6 @@ constexpr double kKeptRate = 990;
 constexpr int64_t kPeriodMicros = 1000;
 constexpr int kCycles = 200;  // creates and destroys timed
 constexpr int kLiveForHeap = 64;
-
-// ---- CPU of the process and of the servers that work for it
-
-// A variable of the environment, empty when unset.
-std::string Environment(const char* variable) {
-    const char* value = std::getenv(variable);
-    return value != nullptr ? value : "";
-}
-
-// A file of a Linux process's record; Wine shows / as Z:.
-std::string ReadProcFile(const std::string& pid, const char* name) {
-    FILE* file = std::fopen(("Z:\\proc\\" + pid + "\\" + name).c_str(), "rb");
-    if (file == nullptr) return "";
-    std::string text;
-    char chunk[4096];
-    for (size_t got; (got = std::fread(chunk, 1, sizeof chunk, file)) > 0;) text.append(chunk, got);
-    std::fclose(file);
-    return text;
-}
-
-// This process's Linux id: the process of our program's name under our
-// prefix. Not /proc/self, which the wineserver, opening files for its
-// clients, would read as its own.
-std::string OwnLinuxPid() {
-    char path[MAX_PATH];
-    const std::string exe(path, GetModuleFileNameA(nullptr, path, sizeof path));
-    const std::string name = exe.substr(exe.find_last_of("\\/") + 1).substr(0, 15);
-    const std::string prefix = std::string("WINEPREFIX=") + Environment("WINEPREFIX") + '\0';
-    WIN32_FIND_DATAA entry;
-    HANDLE found = FindFirstFileA("Z:\\proc\\*", &entry);
-    if (found == INVALID_HANDLE_VALUE) return "";
-    std::string pid;
-    do {
-        const std::string candidate = entry.cFileName;
-        if (candidate.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (ReadProcFile(candidate, "comm") != name + "\n") continue;
-        if (ReadProcFile(candidate, "environ").find(prefix) == std::string::npos) continue;
-        pid = candidate;
-    } while (pid.empty() && FindNextFileA(found, &entry));
-    FindClose(found);
-    return pid;
-}
-
-// User and system time of a Linux process, in ms; Linux counts them in
-// clock ticks of 10 ms. -1 when it cannot be read.
-double ProcMs(const std::string& pid) {
-    if (pid.empty()) return -1;
-    const std::string line = ReadProcFile(pid, "stat");
-    const size_t at = line.rfind(')');  // the name may hold spaces
-    if (at == std::string::npos) return -1;
-    unsigned long long utime = 0, stime = 0;
-    // After the name: fields 3 to 13, then utime and stime.
-    if (std::sscanf(line.c_str() + at + 1, " %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %*s %llu %llu", &utime,
-                    &stime) != 2)
-        return -1;
-    return (utime + stime) * 10.0;
-}
-
-struct TCpu {
-    double process = 0, processProc = 0, wineserver = 0, xserver = 0;
-};
-
-class TCpuMeter {
-public:
-    TCpuMeter()
-        : self_(OwnLinuxPid()), wineserver_(Environment("KESTRO_WINESERVER_PID")), xserver_(Environment("KESTRO_XSERVER_PID")) {}
-    TCpu Now() const { return {ProcessCpuMs(), ProcMs(self_), ProcMs(wineserver_), ProcMs(xserver_)}; }
-
-private:
-    std::string self_, wineserver_, xserver_;
-};
 
 // ---- one configuration's run
 
@@ -174,9 +102,7 @@ void Measure(TResult& result, const TCpuMeter& meter, double seconds, Seen&& see
     RunMessageLoop(seconds, [&](const MSG& m) { seen(m); });
     result.to = platform::NowMicros();
     result.seconds = (result.to - result.from) / 1e6;
-    const TCpu after = meter.Now();
-    result.cpuMs = {after.process - before.process, after.processProc - before.processProc,
-                    after.wineserver - before.wineserver, after.xserver - before.xserver};
+    result.cpuMs = meter.Now() - before;
 }
 
 POINT Tiled(int i) { return {10 + (i % 3) * 310, 10 + (i / 3 % 5) * 150}; }
@@ -382,11 +308,7 @@ TLoneInstance MeasureLoneInstance(const std::string& path) {
 
 double Percent(double ms, double seconds) { return ms < 0 ? -1 : ms / (10 * seconds); }
 
-double TotalPercent(const TResult& r) {
-    const double seconds = r.seconds;
-    return Percent(r.cpuMs.processProc, seconds) + std::max(0.0, Percent(r.cpuMs.wineserver, seconds)) +
-           std::max(0.0, Percent(r.cpuMs.xserver, seconds));
-}
+double TotalPercent(const TResult& r) { return Percent(r.cpuMs.TotalMs(), r.seconds); }
 
 double MinRate(const TResult& r) {
     double rate = r.clocks.empty() ? 0 : r.clocks.front().perSecond;

@@ -20,6 +20,23 @@ run_on_display() {
     bash -c '"$0" "$@"; rc=$?; "$0" --wait; exit $rc' "$root/tools/wine-run" "$@"
 }
 
+# As run_on_display, for a bench that reads the CPU of the prefix's
+# wineserver and of the virtual display's X server from /proc: it is given
+# their process ids.
+run_on_display_beside_servers() {
+  xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    wine_run=$0
+    "$wine_run" --prepare
+    WINEPREFIX=$KESTRO_WINEPREFIX wineserver -p3 </dev/null >/dev/null 2>&1 || true
+    for pid in $(pgrep -u "$(id -u)" wineserver); do
+      if { tr "\0" "\n" <"/proc/$pid/environ" | grep -qx "WINEPREFIX=$KESTRO_WINEPREFIX"; } 2>/dev/null; then
+        export KESTRO_WINESERVER_PID=$pid
+      fi
+    done
+    KESTRO_XSERVER_PID=$(pgrep -u "$(id -u)" -f "^Xvfb ${DISPLAY} " | head -1) && export KESTRO_XSERVER_PID
+    "$wine_run" "$@"; rc=$?; "$wine_run" --wait; exit $rc' "$root/tools/wine-run" "$@"
+}
+
 # Runs `run_on_display "$@"` $runs times, prints each run, then the table with
 # every number replaced by its median over the runs (a cell that is a number
 # in no more than half of them shows "-"). A table starts at the
