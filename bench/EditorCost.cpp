@@ -31,6 +31,7 @@
 
 #include "bench/BenchArguments.h"
 #include "bench/ProcessCpu.h"
+#include "bench/TraceMark.h"
 #include "host/HostObject.h"
 #include "host/drive/HostWindow.h"
 #include "host/drive/MessagePump.h"
@@ -46,12 +47,6 @@ constexpr int kWarmUpBlocks = 1;
 constexpr int kBlockRounds = 10;  // of one side between two readings of the CPU
 constexpr const char* kSteps[] = {"create", "show", "hide", "destroy"};
 constexpr int kStepCount = 4;
-
-// One server request with the step's name in it, for the trace.
-void Mark(const char* side, const char* step, const char* edge) {
-    const std::string name = std::string("kestro-mark ") + side + ' ' + step + ' ' + edge;
-    GlobalFindAtomA(name.c_str());
-}
 
 // ---- the native editor
 
@@ -145,11 +140,11 @@ using TStepTimes = std::vector<double>;  // microseconds, one per step
 
 template <typename Step>
 double Timed(const char* side, int step, Step&& run) {
-    Mark(side, kSteps[step], "begin");
+    MarkInServerTrace(std::string(side) + ' ' + kSteps[step] + " begin");
     const int64_t start = platform::NowMicros();
     run();
     const int64_t end = platform::NowMicros();
-    Mark(side, kSteps[step], "end");
+    MarkInServerTrace(std::string(side) + ' ' + kSteps[step] + " end");
     return static_cast<double>(end - start);
 }
 

@@ -7,7 +7,8 @@
 // (by /proc, their ids given in KESTRO_WINESERVER_PID and KESTRO_XSERVER_PID).
 // Then an instance without its editor: create and destroy, and its heap.
 //
-//   instances [MODULE] [--seconds N]   (default: the module of this build, 2 s each)
+//   instances [MODULE] [--seconds N] [--speed S]
+//   (default: the module of this build, 2 s each, the speed a new editor shows)
 #include <windows.h>
 
 #include <commctrl.h>
@@ -23,7 +24,9 @@
 #include "bench/BenchArguments.h"
 #include "bench/PlugSession.h"
 #include "bench/ProcessCpu.h"
+#include "bench/TraceMark.h"
 #include "bench/TickFigures.h"
+#include "host/EditorDriver.h"
 #include "host/HostObject.h"
 #include "host/drive/HostWindow.h"
 #include "host/drive/MessagePump.h"
@@ -41,6 +44,14 @@ constexpr double kKeptRate = 990;
 constexpr int64_t kPeriodMicros = 1000;
 constexpr int kCycles = 200;  // creates and destroys timed
 constexpr int kLiveForHeap = 64;
+
+// What every configuration shares.
+struct TSetting {
+    std::string module;
+    double seconds;
+    int speed;  // the ramp's steps a tick, and the baselines' a wake
+    const TCpuMeter& meter;
+};
 
 // ---- one configuration's run
 
@@ -97,10 +108,13 @@ TResult Named(std::string name, int count) {
 
 template <typename Seen>
 void Measure(TResult& result, const TCpuMeter& meter, double seconds, Seen&& seen) {
+    std::fprintf(stderr, "instances: %s\n", result.name.c_str());  // the run's progress
     const TCpu before = meter.Now();
+    MarkInServerTrace(result.name + " begin");
     result.from = platform::NowMicros();
     RunMessageLoop(seconds, [&](const MSG& m) { seen(m); });
     result.to = platform::NowMicros();
+    MarkInServerTrace(result.name + " end " + std::to_string(result.wakes));
     result.seconds = (result.to - result.from) / 1e6;
     result.cpuMs = meter.Now() - before;
 }
@@ -167,7 +181,7 @@ private:
 // position on.
 class TBareWake {
 public:
-    TBareWake(int bars, TBarPolicy policy) : policy_(policy), frame_(FrameMicros()) {
+    TBareWake(int bars, TBarPolicy policy, int step) : policy_(policy), step_(step), frame_(FrameMicros()) {
         static const bool registered = [] {
             INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
             return InitCommonControlsEx(&classes) != FALSE;
@@ -212,13 +226,15 @@ private:
         const int64_t now = platform::NowMicros();
         wake->wakeTimes_.push_back(now);
         wake->dueTimes_.push_back(wake->due_);
-        wake->position_ = (wake->position_ + 1) % (oracle::kBarMax + 1);
+        wake->position_ += wake->step_;
+        if (wake->position_ > oracle::kBarMax) wake->position_ = 0;
         for (auto& bar : wake->bars_) bar->Follow(wake->position_, wake->policy_, now, wake->frame_);
         const int64_t passed = (platform::NowMicros() - wake->startedAt_) / kPeriodMicros;
         wake->ArmAt(wake->startedAt_ + (passed + 1) * kPeriodMicros);
     }
 
     TBarPolicy policy_;
+    int step_;  // positions a wake
     int64_t frame_;
     std::unique_ptr<platform::TTickWaker> waker_;
     std::vector<std::unique_ptr<TBenchBar>> bars_;
@@ -233,11 +249,11 @@ std::string BaselineName(int bars, TBarPolicy policy) {
     return "wake + " + std::to_string(bars) + (policy == TBarPolicy::EveryWake ? " bars" : " policy");
 }
 
-TResult RunBareWake(const TCpuMeter& meter, double seconds, int bars, TBarPolicy policy) {
+TResult RunBareWake(const TSetting& setting, int bars, TBarPolicy policy) {
     TResult result = Named(BaselineName(bars, policy), bars);
-    TBareWake wake(bars, policy);
+    TBareWake wake(bars, policy, setting.speed);
     wake.Start();
-    Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
+    Measure(result, setting.meter, setting.seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
     result.clocks.push_back(wake.Figures(result.from, result.to));
     return result;
 }
@@ -250,26 +266,27 @@ struct TRunning {
     int64_t enabledAt = 0;
 };
 
-TResult RunInstances(const std::string& module, const TCpuMeter& meter, double seconds, int count, bool shown) {
+TResult RunInstances(const TSetting& setting, int count, bool shown) {
     TResult result = Named(std::to_string(count) + (shown ? " shown" : " hidden"), count);
     std::vector<TRunning> running(count);
     for (int i = 0; i < count; ++i) {
         TRunning& r = running[i];
-        r.ticks.reserve(static_cast<size_t>(seconds * 1100) + 2000);
-        r.session = std::make_unique<TPlugSession>(module, [&r](const THostCall& call) {
+        r.ticks.reserve(static_cast<size_t>(setting.seconds * 1100) + 2000);
+        r.session = std::make_unique<TPlugSession>(setting.module, [&r](const THostCall& call) {
             if (call.kind == THostCall::Kind::NotifyControllerValue) r.ticks.push_back(platform::NowMicros());
         }, Tiled(i));
+        if (setting.speed != lfo_editor::kFirstSpeed) TEditorDriver(r.session->Editor()).SetSpeed(setting.speed);
     }
-    // The ramp at speed 1: one controller value a tick. Each instance's
-    // ticks fall due from the dispatch of its own start click.
+    // The ramp: one controller value a tick. Each instance's ticks fall due
+    // from the dispatch of its own start click.
     for (TRunning& r : running) {
         r.session->StartRamp();
         r.enabledAt = platform::NowMicros();
-        DeliverQueued();
+        Settle();
     }
     if (!shown)
         for (TRunning& r : running) r.session->HideEditor();
-    Measure(result, meter, seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
+    Measure(result, setting.meter, setting.seconds, [&](const MSG& m) { result.wakes += IsTickWindow(m.hwnd); });
     const int64_t gridStart = running.front().enabledAt;
     for (TRunning& r : running)
         result.clocks.push_back(InWindow(r.ticks, gridStart, r.enabledAt, result.from, result.to));
@@ -348,7 +365,7 @@ void PrintRow(const TResult& r, const TBaselines& b) {
                 IsBaseline(r) ? "" : RatioOver(r, b.bars).c_str());
 }
 
-void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) {
+void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone, int speed) {
     std::printf("%-18s  %7s  %7s  %7s  %7s  %7s  %8s  %7s  %7s  %7s  %7s  %7s  %7s  %7s\n", "config", "total %",
                 "proc %", "/proc %", "winesrv", "X srv", "ticks/s", "late %", "late %", "wakes/s", "us/wake",
                 "x wake", "x policy", "x bars");
@@ -364,34 +381,51 @@ void PrintTable(const std::vector<TResult>& results, const TLoneInstance& lone) 
                      named(BaselineName(r.count, TBarPolicy::EveryWake))});
     std::printf("%-18s  %7.3f\n", "lone create ms", lone.createDestroyMs);
     std::printf("%-18s  %7.2f\n", "lone heap KiB", lone.heapKiBPerInstance);
-    std::printf("(CPU: %% of one core; total: the process by /proc, the wineserver and the X server; wake: a bare\n"
-                " 1 kHz wake; policy: the wake moving as many native bars as the plugin moves its own, only when the\n"
-                " thumb's pixel changes and at most once a frame; bars: the wake moving every bar at every wake;\n"
-                " x: total over that baseline's, - where the baseline made fewer than %.0f wakes a second (it missed\n"
-                " its deadlines and did less work); ticks/s and late %%: per instance (a bare wake counts as a tick);\n"
-                " late: later than %.1f ms after its due time, (grid): due on the one 1 ms grid the tick source keeps,\n"
-                " begun by the first start click, (click): the k-th tick due k ms after the instance's own start\n"
-                " click (joining the shared grid waits up to 1 ms more, by design); a baseline's wake is due at the\n"
-                " grid point it was set for; us/wake: total CPU over the wakes; lone: an instance without its\n"
-                " editor, create and destroy (median of %d), heap per live one)\n",
-                kKeptRate, kLateMs, kCycles);
+    std::printf("(the ramp at speed %d, the baselines' bars moved as far a wake; CPU: %% of one core; total:\n"
+                " the process by /proc, the wineserver and the X server; wake: a bare 1 kHz wake; policy: the wake\n"
+                " moving as many native bars as the plugin moves its own, only when the thumb's pixel changes and\n"
+                " at most once a frame; bars: the wake moving every bar at every wake; x: total over that\n"
+                " baseline's, - where the baseline made fewer than %.0f wakes a second (it missed its deadlines and\n"
+                " did less work); ticks/s and late %%: per instance (a bare wake counts as a tick); late: later\n"
+                " than %.1f ms after its due time, (grid): due on the one 1 ms grid the tick source keeps, begun by\n"
+                " the first start click, (click): the k-th tick due k ms after the instance's own start click\n"
+                " (joining the shared grid waits up to 1 ms more, by design); a baseline's wake is due at the grid\n"
+                " point it was set for; us/wake: total CPU over the wakes; lone: an instance without its editor,\n"
+                " create and destroy (median of %d), heap per live one)\n",
+                speed, kKeptRate, kLateMs, kCycles);
 }
 
 }  // namespace
 
+// Takes "--speed S" out of the arguments; the rest are the benches' own.
+int SpeedArgument(int& argc, char** argv) {
+    int speed = lfo_editor::kFirstSpeed;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string(argv[i]) != "--speed") continue;
+        speed = std::atoi(argv[i + 1]);
+        for (int j = i; j + 2 <= argc; ++j) argv[j] = argv[j + 2];
+        argc -= 2;
+        break;
+    }
+    if (speed < oracle::kSpeedMin || speed > oracle::kSpeedMax) throw std::invalid_argument("--speed out of range");
+    return speed;
+}
+
 int main(int argc, char** argv) {
     try {
+        const int speed = SpeedArgument(argc, argv);
         const TBenchArguments arguments = ParseBenchArguments(argc, argv, 2);
         const TCpuMeter meter;
+        const TSetting setting{arguments.module, arguments.seconds, speed, meter};
         std::vector<TResult> results;
-        results.push_back(RunBareWake(meter, arguments.seconds, 0, TBarPolicy::EveryWake));
+        results.push_back(RunBareWake(setting, 0, TBarPolicy::EveryWake));
         for (int count : kCounts) {
-            results.push_back(RunBareWake(meter, arguments.seconds, count, TBarPolicy::ThumbPixelOnceAFrame));
-            results.push_back(RunBareWake(meter, arguments.seconds, count, TBarPolicy::EveryWake));
-            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, true));
-            results.push_back(RunInstances(arguments.module, meter, arguments.seconds, count, false));
+            results.push_back(RunBareWake(setting, count, TBarPolicy::ThumbPixelOnceAFrame));
+            results.push_back(RunBareWake(setting, count, TBarPolicy::EveryWake));
+            results.push_back(RunInstances(setting, count, true));
+            results.push_back(RunInstances(setting, count, false));
         }
-        PrintTable(results, MeasureLoneInstance(arguments.module));
+        PrintTable(results, MeasureLoneInstance(arguments.module), speed);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "instances: %s\n", e.what());
         return 1;

@@ -37,6 +37,19 @@ run_on_display_beside_servers() {
     "$wine_run" "$@"; rc=$?; "$wine_run" --wait; exit $rc' "$root/tools/wine-run" "$@"
 }
 
+# Runs a bench exe as run_on_display does, under a wineserver of its own that
+# writes every request to the file $1 (wineserver -d1): "thread: request( ... )",
+# its reply a line with " = ".
+run_beside_traced_server() {
+  local trace=$1
+  shift
+  KESTRO_SERVER_TRACE=$trace xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+    "$0" --prepare
+    WINEPREFIX=$KESTRO_WINEPREFIX wineserver -k 2>/dev/null || true
+    WINEPREFIX=$KESTRO_WINEPREFIX wineserver -f -d1 2>"$KESTRO_SERVER_TRACE" &
+    "$0" "$@"; rc=$?; "$0" --wait; exit $rc' "$root/tools/wine-run" "$@"
+}
+
 # Runs `run_on_display "$@"` $runs times, prints each run, then the table with
 # every number replaced by its median over the runs (a cell that is a number
 # in no more than half of them shows "-"). A table starts at the
