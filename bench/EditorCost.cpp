@@ -253,14 +253,15 @@ void PrintTable(const TSide& plugin, const TSide& native) {
         std::printf("%-16s  %10.1f  %10.1f  %8.2f\n", name, p, n, n > 0 ? p / n : 0);
     };
     for (int step = -1; step < kStepCount; ++step) row(step < 0 ? "cycle" : kSteps[step], plugin.Step(step), native.Step(step));
-    row("cycle CPU", plugin.CpuUs(plugin.cpu.TotalMs()), native.CpuUs(native.cpu.TotalMs()));
-    row("  process", plugin.CpuUs(plugin.cpu.processProc), native.CpuUs(native.cpu.processProc));
-    row("  wineserver", plugin.CpuUs(plugin.cpu.wineserver), native.CpuUs(native.cpu.wineserver));
-    row("  X server", plugin.CpuUs(plugin.cpu.xserver), native.CpuUs(native.cpu.xserver));
+    row("cpu cycle", plugin.CpuUs(plugin.cpu.TotalMs()), native.CpuUs(native.cpu.TotalMs()));
+    row("cpu process", plugin.CpuUs(plugin.cpu.processProc), native.CpuUs(native.cpu.processProc));
+    row("cpu wineserver", plugin.CpuUs(plugin.cpu.wineserver), native.CpuUs(native.cpu.wineserver));
+    row("cpu X server", plugin.CpuUs(plugin.cpu.xserver), native.CpuUs(native.cpu.xserver));
     std::printf("(wall time of each step, median of %zu rounds after %d that warm up, the plugin and the native\n"
                 " editor in turn, in blocks of %d rounds; cycle: the four steps of one round together; show: until\n"
-                " every queued message, paints included, is delivered; cycle CPU: us of CPU a cycle over all the\n"
-                " blocks, the process by /proc, the wineserver and the X server; x native: plugin over native)\n",
+                " every queued message, paints included, is delivered; cpu: us of CPU a cycle over all the blocks,\n"
+                " the process by /proc, the wineserver and the X server, and their sum; x native: plugin over\n"
+                " native)\n",
                 plugin.rounds.size(), kWarmUpBlocks * kBlockRounds, kBlockRounds);
 }
 
