@@ -4,8 +4,8 @@
 // each made where it stands and visible, given its range and position before
 // its first paint, and the hidden message window that a 1 kHz editor is
 // woken through, made with the form and kept until the end (as the plugin
-// keeps its tick source's). The two take turns, round by round, in one
-// process.
+// keeps its tick source's). The two take turns, in blocks of rounds, in
+// one process.
 //
 // A cycle has four steps: create (the plugin's instance; nothing for the
 // native editor), show until painted (the host's command, or the windows
@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -150,8 +151,8 @@ double Timed(const char* side, int step, Step&& run) {
 
 TStepTimes PluginCycle(const TPluginModule& module, THostObject& host, HWND parent) {
     TStepTimes times(kStepCount);
-    TPlugInstance* plug = nullptr;
-    times[0] = Timed("plugin", 0, [&] { plug = new TPlugInstance(module, host.Host(), 1); });
+    std::unique_ptr<TPlugInstance> plug;
+    times[0] = Timed("plugin", 0, [&] { plug = std::make_unique<TPlugInstance>(module, host.Host(), 1); });
     times[1] = Timed("plugin", 1, [&] {
         (*plug)->HostCommand(CMD_ShowEditor, 0, WindowValue(parent));
         DeliverQueued();
@@ -161,7 +162,7 @@ TStepTimes PluginCycle(const TPluginModule& module, THostObject& host, HWND pare
         DeliverQueued();
     });
     times[3] = Timed("plugin", 3, [&] {
-        delete plug;
+        plug.reset();
         DeliverQueued();
     });
     return times;
