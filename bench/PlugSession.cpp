@@ -19,17 +19,18 @@ bool IsTickWindow(HWND window) { return ClassOf(window) == "KestroTickWaker"; }
 
 namespace {
 
-// Pointer over the point, then a press there, delivering what each queued.
+// Pointer over the point, then a press there, delivered. Settled, not
+// drained: with other instances running, the queue need never run empty.
 void HoverAndPress(HWND window, POINT client) {
     MoveOver(window, client);
     PostPress(window, client);
-    DeliverQueued();
+    Settle();
 }
 
 void HoverPressAndRelease(HWND window, POINT client) {
     HoverAndPress(window, client);
     PostRelease(window, client);
-    DeliverQueued();
+    Settle();
 }
 
 }  // namespace
@@ -52,12 +53,12 @@ TPlugSession::TPlugSession(const std::string& modulePath, std::function<void(con
 TPlugSession::~TPlugSession() {
     (*plug_)->HostCommand(CMD_ShowEditor, 0, 0);
     plug_.reset();
-    DeliverQueued();
+    Settle();
 }
 
 void TPlugSession::HideEditor() {
     (*plug_)->HostCommand(CMD_ShowEditor, 0, 0);
-    DeliverQueued();
+    Settle();
 }
 
 void TPlugSession::StartRamp(int32_t speed) {

@@ -92,10 +92,12 @@ void TForm::MouseUpAt(TMouseButton button, TShiftState shift, int x, int y) {
     target->MouseUp(button, shift, p.X, p.Y);
 }
 
+// The form's window first: where the system ends the children's windows with
+// it, they go in one step, and the form is not repainted where each was.
 void TForm::DestroyHandle() {
+    TWinControl::DestroyHandle();
     for (TControl* c : controls_)
         if (c->IsWindowed()) static_cast<TWinControl*>(c)->DestroyHandle();
-    TWinControl::DestroyHandle();
 }
 
 void TForm::HandleLost() {

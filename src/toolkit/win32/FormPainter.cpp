@@ -57,12 +57,19 @@ void PaintLabel(HDC dc, const TLabel& label, TColor ground) {
     TextOutA(dc, label.Left, label.Top, label.Caption.c_str(), static_cast<int>(label.Caption.size()));
 }
 
+// Whether the two share a pixel: a control wholly outside the area paints
+// nothing there, and costs nothing.
+bool Meets(const RECT& a, const RECT& b) {
+    RECT common;
+    return IntersectRect(&common, &a, &b) != FALSE;
+}
+
 }  // namespace
 
 void PaintForm(HDC dc, const TForm& form, const RECT& area) {
     Fill(dc, area, form.Color);
     for (const TControl* control : form.Controls()) {
-        if (control->IsWindowed() || !control->Visible()) continue;
+        if (control->IsWindowed() || !control->Visible() || !Meets(RectOf(*control), area)) continue;
         if (auto* image = dynamic_cast<const TImage*>(control))
             PaintImage(dc, *image);
         else if (auto* label = dynamic_cast<const TLabel*>(control))

@@ -2,6 +2,8 @@
 // model, which routes it to the graphic controls.
 #include <windowsx.h>
 
+#include <utility>
+
 #include "toolkit/Form.h"
 #include "toolkit/win32/Fonts.h"
 #include "toolkit/win32/FormPainter.h"
@@ -24,7 +26,7 @@ DWORD StyleFor(TWindowHandle parent) {
 // window's thread when that is busy.
 HWND MakeFormWindow(const TForm& form, TWindowHandle parent) {
     RegisterClassOnce(kFormClass, DefWindowProcA);
-    const DWORD style = StyleFor(parent) | (form.Visible() ? WS_VISIBLE : 0);
+    const DWORD style = StyleFor(parent) | PlacedStyle(form);
     HWND hwnd = CreateWindowExA(WS_EX_NOINHERITLAYOUT | WS_EX_NOPARENTNOTIFY, kFormClass, form.Name.c_str(), style,
                                 form.Left, form.Top, form.Width, form.Height, ToHwnd(parent), nullptr,
                                 ModuleInstance(), nullptr);
@@ -64,12 +66,21 @@ private:
     PAINTSTRUCT ps_;
 };
 
+// A bitmap of 32 bits a pixel in the process's own memory: unlike one
+// compatible with the window's DC, making it asks the window system nothing.
+HBITMAP MemoryBitmap(HDC screen, int width, int height) {
+    BITMAPINFO info = {};
+    info.bmiHeader = {sizeof info.bmiHeader, width, -height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    return CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+}
+
 // A bitmap for an area of the client, addressed in client coordinates.
 class TOffscreen {
 public:
     TOffscreen(HDC screen, const RECT& area)
         : dc_(CreateCompatibleDC(screen)),
-          bitmap_(CreateCompatibleBitmap(screen, area.right - area.left, area.bottom - area.top)),
+          bitmap_(MemoryBitmap(screen, area.right - area.left, area.bottom - area.top)),
           old_(SelectObject(dc_, bitmap_)) {
         SetViewportOrgEx(dc_, -area.left, -area.top, nullptr);
     }
@@ -97,9 +108,10 @@ public:
         if (ground_ != nullptr) DeleteObject(ground_);
     }
 
+    // A window just made where it stands is yet to be painted whole.
     void Sync() override {
-        SyncPlacement();
-        InvalidateRect(Window(), nullptr, FALSE);
+        const bool moved = SyncPlacement();
+        if (moved || !std::exchange(justMade_, false)) InvalidateRect(Window(), nullptr, FALSE);
     }
 
     bool SetParentWindow(TWindowHandle parent) override {
@@ -130,11 +142,11 @@ private:
             // Inside our own WM_PAINT, which paints all of it, nothing is
             // erased; asked by anyone else (a themed control wanting what
             // lies below it), the form paints what it shows there.
-            if (!painting_) PaintArea(reinterpret_cast<HDC>(wParam), ClipOf(reinterpret_cast<HDC>(wParam)));
+            if (!painting_) PaintInto(reinterpret_cast<HDC>(wParam));
             result = 1;
             return true;
         case WM_PRINTCLIENT:
-            PaintArea(reinterpret_cast<HDC>(wParam), ClipOf(reinterpret_cast<HDC>(wParam)));
+            PaintInto(reinterpret_cast<HDC>(wParam));
             return true;
         case WM_CTLCOLORSTATIC:
             // The track bar's ground is the form's.
@@ -177,11 +189,22 @@ private:
         }
     }
 
+    // The window's first paint has no picture of ours to replace, and goes
+    // straight to the window.
     void Paint() {
         painting_ = true;
         TPaintScope paint(Window());
         painting_ = false;
-        PaintArea(paint.Dc(), paint.Area());
+        if (std::exchange(unpainted_, false)) PaintForm(paint.Dc(), form_, paint.Area());
+        else PaintArea(paint.Dc(), paint.Area());
+    }
+
+    // Another window's DC, which paints what it draws over ours itself: the
+    // form's part goes straight into it, and the DC's state is kept.
+    void PaintInto(HDC dc) {
+        const int saved = SaveDC(dc);
+        PaintForm(dc, form_, ClipOf(dc));
+        RestoreDC(dc, saved);
     }
 
     // Painted off screen first, so a picture swap never flickers.
@@ -251,6 +274,8 @@ private:
 
     TForm& form_;
     bool painting_ = false;  // inside BeginPaint
+    bool justMade_ = true;   // not synced since the window was made
+    bool unpainted_ = true;  // no WM_PAINT since the window was made
     HBRUSH ground_ = nullptr;
     TColor groundColor_ = 0;
 };

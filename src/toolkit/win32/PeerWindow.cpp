@@ -37,7 +37,8 @@ bool IsKeyMessage(UINT message) { return message >= WM_KEYFIRST && message <= WM
 
 }  // namespace
 
-TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd) : control_(control), hwnd_(hwnd) {
+TPeerWindow::TPeerWindow(TWinControl& control, HWND hwnd)
+    : control_(control), hwnd_(hwnd), placed_{control.BoundsRect(), control.Enabled, control.Visible()} {
     if (hwnd_ == nullptr) throw std::runtime_error("the window system could not make a window");
     unicode_ = IsWindowUnicode(hwnd_) != FALSE;
     ListPeer(hwnd_, this);
@@ -92,13 +93,6 @@ bool TPeerWindow::OwnsKey(WPARAM key) const {
 
 namespace {
 
-TRect WindowBoundsInParent(HWND hwnd) {
-    RECT r;
-    GetWindowRect(hwnd, &r);
-    MapWindowPoints(HWND_DESKTOP, GetAncestor(hwnd, GA_PARENT), reinterpret_cast<POINT*>(&r), 2);
-    return {r.left, r.top, r.right, r.bottom};
-}
-
 bool SameRect(const TRect& a, const TRect& b) {
     return a.Left == b.Left && a.Top == b.Top && a.Right == b.Right && a.Bottom == b.Bottom;
 }
@@ -107,11 +101,6 @@ bool SameRect(const TRect& a, const TRect& b) {
 
 bool TPeerWindow::SyncPlacement() {
     const TControl& c = control_;
-    if (!placementKnown_) {
-        placed_ = {WindowBoundsInParent(hwnd_), IsWindowEnabled(hwnd_) != FALSE,
-                   (GetWindowLongA(hwnd_, GWL_STYLE) & WS_VISIBLE) != 0};
-        placementKnown_ = true;
-    }
     const TRect bounds = c.BoundsRect();
     const bool moved = !SameRect(placed_.bounds, bounds);
     if (moved) SetWindowPos(hwnd_, nullptr, c.Left, c.Top, c.Width, c.Height, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -173,6 +162,10 @@ void Hide(HWND hwnd) {
     }
     SetWindowPos(hwnd, nullptr, 0, 0, 0, 0,
                  SWP_HIDEWINDOW | SWP_DEFERERASE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+DWORD PlacedStyle(const TControl& control) {
+    return (control.Visible() ? WS_VISIBLE : 0) | (control.Enabled ? 0 : WS_DISABLED);
 }
 
 bool MoveUnder(HWND hwnd, HWND parent) {

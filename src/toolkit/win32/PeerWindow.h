@@ -26,7 +26,8 @@ public:
     void ReportScroll(int code);
 
 protected:
-    // Takes over a window just made for Control; throws when there is none.
+    // Takes over a window just made for Control at its bounds with its
+    // PlacedStyle; throws when there is none.
     TPeerWindow(TWinControl& control, HWND hwnd);
     // Destroys the window, unless the system already has.
     ~TPeerWindow() override;
@@ -68,19 +69,23 @@ private:
     WNDPROC previous_ = nullptr;
     bool mirroring_ = false;
     bool ending_ = false;  // our own DestroyWindow is under way
-    // What the window holds of the control's placement, read once and then
-    // kept, as only the peer changes it.
+    // What the window holds of the control's placement: what it was made
+    // with, then kept, as only the peer changes it.
     struct TPlacement {
         TRect bounds;
         bool enabled, shown;
     };
-    TPlacement placed_{};
-    bool placementKnown_ = false;
+    TPlacement placed_;
 };
 
 // Hides a window of ours without waiting on another thread: the focus let
 // go of, a parent of another thread left to erase it when that thread paints.
 void Hide(HWND hwnd);
+
+// The styles that make a control's window visible and enabled as the
+// control is; each window is made with them at the control's bounds, so it
+// needs no placing after it is made.
+DWORD PlacedStyle(const TControl& control);
 
 // SetParent; false when the system refuses the parent.
 bool MoveUnder(HWND hwnd, HWND parent);

@@ -9,8 +9,8 @@ namespace win32 {
 namespace {
 
 HWND MakeScrollBarWindow(const TScrollBar& bar, TWindowHandle parent) {
-    HWND hwnd = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_TABSTOP | SBS_HORZ, bar.Left, bar.Top, bar.Width,
-                                bar.Height, ToHwnd(parent), nullptr, ModuleInstance(), nullptr);
+    HWND hwnd = CreateWindowExA(0, "SCROLLBAR", "", WS_CHILD | WS_TABSTOP | SBS_HORZ | PlacedStyle(bar), bar.Left,
+                                bar.Top, bar.Width, bar.Height, ToHwnd(parent), nullptr, ModuleInstance(), nullptr);
     if (hwnd != nullptr) KeepLeftToRight(hwnd);
     return hwnd;
 }
@@ -33,14 +33,15 @@ public:
         Sync();
     }
 
-    // Only what differs from what the control was last given is sent.
+    // Only what differs from what the control was last given is sent; a
+    // window just made is yet to be painted whole, and is not redrawn.
     void Sync() override {
         TMirroring mirroring(*this);
         const auto page = static_cast<UINT>(bar_.PageSize);
         if (!known_ || shown_.nMin != bar_.Min() || shown_.nMax != bar_.Max() || shown_.nPage != page ||
             shown_.nPos != bar_.Position()) {
             shown_ = {sizeof shown_, SIF_RANGE | SIF_PAGE | SIF_POS, bar_.Min(), bar_.Max(), page, bar_.Position(), 0};
-            SetScrollInfo(Window(), SB_CTL, &shown_, TRUE);
+            SetScrollInfo(Window(), SB_CTL, &shown_, known_);
             known_ = true;
         }
         SyncPlacement();

@@ -33,7 +33,7 @@ bool RegisterBarClasses() {
 
 HWND MakeTrackBarWindow(const TTrackBar& bar, TWindowHandle parent) {
     OnceValue<bool, RegisterBarClasses>();
-    const DWORD style = WS_CHILD | WS_TABSTOP | TBS_HORZ | TickStyleFor(bar);
+    const DWORD style = WS_CHILD | WS_TABSTOP | TBS_HORZ | TickStyleFor(bar) | PlacedStyle(bar);
     return CreateWindowExA(0, TRACKBAR_CLASSA, "", style, bar.Left, bar.Top, bar.Width, bar.Height, ToHwnd(parent),
                            nullptr, ModuleInstance(), nullptr);
 }
@@ -66,21 +66,18 @@ public:
     }
 
 private:
-    // The control starts from its own defaults: everything is sent once.
+    // The control starts from its own defaults: everything is sent once,
+    // without redrawing, as a window just made is yet to be painted whole.
     void SyncAll() {
         TMirroring mirroring(*this);
         Send(TBM_SETTICFREQ, bar_.Frequency, 0);
         Send(TBM_SETRANGEMIN, FALSE, bar_.Min());
-        Send(TBM_SETRANGEMAX, TRUE, bar_.Max());
+        Send(TBM_SETRANGEMAX, FALSE, bar_.Max());
         Send(TBM_SETLINESIZE, 0, bar_.LineSize);
         Send(TBM_SETPAGESIZE, 0, bar_.PageSize);
-        shown_.frequency = bar_.Frequency;
-        shown_.min = bar_.Min();
-        shown_.max = bar_.Max();
-        shown_.lineSize = bar_.LineSize;
-        shown_.pageSize = bar_.PageSize;
-        ShowPosition();
-        SyncPlacement();
+        Send(TBM_SETPOS, FALSE, bar_.Position());
+        shown_ = {bar_.Min(), bar_.Max(), bar_.LineSize, bar_.PageSize, bar_.Position(), bar_.Frequency,
+                  shown_.tickStyle};
     }
 
     // Every notification the control sends is a report of its position,
