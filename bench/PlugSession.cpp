@@ -15,7 +15,10 @@ std::string ModulePathOr(const char* given) {
     return path.substr(0, path.find_last_of("\\/") + 1) + KESTRO_PLUG_FROM_BENCH;
 }
 
-bool IsTickWindow(HWND window) { return ClassOf(window) == "KestroTickWaker"; }
+bool IsTickWindow(HWND window) {
+    const std::string name = ClassOf(window);
+    return name == "KestroThreadWindow" || name == "KestroTickWaker";
+}
 
 namespace {
 

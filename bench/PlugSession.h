@@ -20,7 +20,8 @@
 constexpr POINT kRampButton = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp));
 constexpr POINT kStartButton = oracle::As<POINT>(oracle::StartSpot());
 
-// The toolkit's hidden window that wakes its tick source.
+// The module's hidden window of a thread, where its tick source's wakes come
+// (of an older module too, which gave it a class of its own).
 bool IsTickWindow(HWND window);
 
 // The module given on the command line, else the one of this build.

@@ -148,8 +148,8 @@ private:
                          return std::make_pair(std::string("unloaded") + How(blocked),
                                                std::string("still loaded") + How(blocked));
                      });
-        report.Same("an unload right after a worker's end leaves no tick-source window", std::string("0") + How(blocked),
-                    std::to_string(TickWindowsOf(0)) + How(blocked));
+        report.Same("an unload right after a worker's end leaves no hidden window", std::string("0") + How(blocked),
+                    std::to_string(HiddenWindowsOf(0)) + How(blocked));
     }
 
     // The host's window, and the editor's inside it, go first; a worker
@@ -175,8 +175,8 @@ private:
         else worker.WaitServing();
         DeliverFor(50);
         plug.Host().OnCall = nullptr;
-        report.Same("an instance whose window the host destroyed first, ended on a worker, leaves no tick-source window",
-                    std::string("0") + How(blocked), std::to_string(TickWindowsOf(0)) + How(blocked));
+        report.Same("an instance whose window the host destroyed first, ended on a worker, leaves no hidden window",
+                    std::string("0") + How(blocked), std::to_string(HiddenWindowsOf(0)) + How(blocked));
         report.Same("no host call carries the tag of an instance ended on a worker after its window went",
                     std::string("0 calls") + How(blocked), std::to_string(late) + " calls" + How(blocked));
     }
@@ -256,8 +256,8 @@ private:
         }
         report.Same("two user-interface threads making and ending editors at once make them all",
                     std::to_string(2 * editors), std::to_string(made.load()));
-        report.Same("two user-interface threads that ended their editors leave no tick-source window", "0",
-                    std::to_string(TickWindowsOf(0)));
+        report.Same("two user-interface threads that ended their editors leave no hidden window", "0",
+                    std::to_string(HiddenWindowsOf(0)));
         report.Check("two user-interface threads making and ending editors leave the heaps whole", HeapsWhole(),
                      [] { return std::make_pair("every heap valid", "a heap broken"); });
     }

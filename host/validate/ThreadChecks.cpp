@@ -3,7 +3,7 @@
 // shows it: an end from a worker runs there, whether that thread serves its
 // messages meanwhile or blocks on the worker (it then runs once it serves
 // them again); an instance made on a worker and run on this thread leaves
-// no tick-source window on the worker, and none at all once it has ended.
+// no hidden window on the worker, and none at all once it has ended.
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -66,7 +66,7 @@ private:
                      [&] { return std::make_pair("no window" + how, std::string("the window still there")); });
         report.Same("no host call carries the tag of an instance ended on a worker", "0 calls after the end" + how,
                     std::to_string(late) + " calls after the end" + how);
-        report.Same("an end on a worker leaves no tick-source window", "0" + how, std::to_string(TickWindowsOf(0)) + how);
+        report.Same("an end on a worker leaves no hidden window", "0" + how, std::to_string(HiddenWindowsOf(0)) + how);
         if (round.number == 0) {
             char figure[120];
             std::snprintf(figure, sizeof figure, "DestroyInstance on a worker returned after %.1f ms%s", waited,
@@ -96,12 +96,12 @@ private:
         const bool ticks = !plug->Calls().empty();
         report.Check("an instance made on a worker runs its generator on the thread that shows it", ticks,
                      [] { return std::make_pair("its ramp's moves", "none"); });
-        report.Same("an instance made on a worker leaves no tick-source window on the worker", "0",
-                    std::to_string(TickWindowsOf(worker.Id())));
+        report.Same("an instance made on a worker leaves no hidden window on the worker", "0",
+                    std::to_string(HiddenWindowsOf(worker.Id())));
         plug.reset();
         DeliverQueued();
-        report.Same("an instance made on a worker and ended leaves no tick-source window", "0",
-                    std::to_string(TickWindowsOf(0)));
+        report.Same("an instance made on a worker and ended leaves no hidden window", "0",
+                    std::to_string(HiddenWindowsOf(0)));
         SetEvent(done);
         worker.WaitServing();
         CloseHandle(done);

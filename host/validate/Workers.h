@@ -1,9 +1,10 @@
 // Threads of the host's own for the checks that meet the module on more than
-// one thread, and the tick-source windows a thread keeps.
+// one thread, and the hidden windows of the module a thread keeps.
 #pragma once
 
 #include <windows.h>
 
+#include <cstring>
 #include <functional>
 
 #include "host/drive/MessagePump.h"
@@ -42,12 +43,18 @@ private:
     DWORD id_ = 0;
 };
 
-inline constexpr const char* kTickWindowClass = "KestroTickWaker";
-
-// The tick-source windows of a thread, or of all threads when Thread is 0.
-inline int TickWindowsOf(DWORD thread) {
+// The module's hidden windows of a thread (its wakes and posted work reach
+// it there), or of all threads when Thread is 0: message-only windows of a
+// class of the module's, whose names all begin so.
+inline int HiddenWindowsOf(DWORD thread) {
     int count = 0;
-    for (HWND w = nullptr; (w = FindWindowExA(HWND_MESSAGE, w, kTickWindowClass, nullptr)) != nullptr;)
-        if (thread == 0 || GetWindowThreadProcessId(w, nullptr) == thread) ++count;
+    for (HWND w = nullptr; (w = FindWindowExA(HWND_MESSAGE, w, nullptr, nullptr)) != nullptr;) {
+        char name[64] = "";
+        GetClassNameA(w, name, sizeof name);
+        DWORD process = 0;
+        const DWORD owner = GetWindowThreadProcessId(w, &process);
+        if (process == GetCurrentProcessId() && std::strncmp(name, "Kestro", 6) == 0 && (thread == 0 || owner == thread))
+            ++count;
+    }
     return count;
 }

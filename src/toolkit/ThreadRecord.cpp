@@ -10,7 +10,8 @@ TThreadRecord& NewThreadRecord() {
 void TidyThisThread() {
     TThreadRecord* record = ThisThreadIfAny();
     if (record == nullptr || platform::ModuleDepth() != 0) return;
-    if (record->ticks != nullptr || record->frames != nullptr || record->home != nullptr || !record->afterLeaving.empty())
+    if (record->ticks != nullptr || record->frames != nullptr || record->home != nullptr || record->window != nullptr ||
+        !record->afterLeaving.empty())
         return;
     delete record;
     platform::SetThreadSlot(nullptr);

@@ -12,6 +12,7 @@ struct TThreadRecord {
     void* ticks = nullptr;  // the tick source's share
     void* frames = nullptr;  // the platform's bars shown by the frame pass
     void* home = nullptr;    // the thread's home for instances (THome)
+    void* window = nullptr;  // the platform's hidden window of the thread
     std::vector<std::function<void()>> afterLeaving;
 };
 

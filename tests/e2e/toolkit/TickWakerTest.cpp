@@ -87,6 +87,23 @@ TEST_P(TickWaker, WakesWaitingWhileTheThreadIsBusyComeAsOne) {
     waker->Disarm();
 }
 
+// The thread's hidden window outlives a waker while another user keeps it:
+// a wake queued for the ended waker is dropped, another waker's still comes.
+TEST_P(TickWaker, AWakeQueuedForAnEndedWakerIsDroppedAndAnothersKept) {
+    const auto mailbox = platform::CreateMailbox();
+    TWakeCount ended{0, GetCurrentThreadId(), false, 0}, kept{0, GetCurrentThreadId(), false, 0};
+    auto endedWaker = MakeWaker(&CountWake, &ended);
+    auto keptWaker = MakeWaker(&CountWake, &kept);
+    endedWaker->WakeAt(platform::NowMicros());
+    keptWaker->WakeAt(platform::NowMicros());
+    Sleep(50);  // both wakes are posted, and nothing takes them
+    endedWaker.reset();
+    DeliverQueued();
+    EXPECT_EQ(ended.wakes, 0);
+    EXPECT_EQ(kept.wakes, 1);
+    keptWaker->Disarm();
+}
+
 TEST_P(TickWaker, NothingThrownInAWakeReachesTheSystem) {
     struct TThrower {
         std::unique_ptr<platform::TTickWaker> waker;
