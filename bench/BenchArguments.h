@@ -1,4 +1,4 @@
-// The windows benches' command line: [MODULE] [--seconds N] [--speed S] [--trace FILE].
+// The windows benches' command line: [MODULE] [--seconds N] [--speed S] [--trace FILE] [--up-to N].
 #pragma once
 
 #include <cstdint>
@@ -9,6 +9,7 @@ struct TBenchArguments {
     double seconds;
     int32_t speed;  // of the generators the bench starts: 1 unless given
     std::string trace;  // none unless given
+    int upTo;           // the most instances a bench that makes many makes
 };
 
 // Throws std::invalid_argument with a usage line for anything else.

@@ -405,6 +405,7 @@ int main(int argc, char** argv) {
         std::vector<TResult> results;
         results.push_back(RunBareWake(setting, 0, TBarPolicy::EveryWake));
         for (int count : kCounts) {
+            if (count > arguments.upTo) break;
             results.push_back(RunBareWake(setting, count, TBarPolicy::ThumbPixelOnceAFrame));
             results.push_back(RunBareWake(setting, count, TBarPolicy::EveryWake));
             results.push_back(RunInstances(setting, count, true));
