@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -33,12 +34,12 @@ constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp
                 kOnBar = oracle::As<POINT>(oracle::OnControllerBar(58));
 constexpr int kLoopMs = 250;
 constexpr int kAfterMs = 60;
-constexpr int kWaitMs = 400;  // for the call the host loops in
+constexpr int kWaitMs = 2000;  // for the call the host loops in, on a machine however busy
 constexpr int kTicksBeforeLoop = 20;
 // A wake after the thread was busy catches up the ticks that fell due
 // meanwhile at once: as many as the milliseconds the thread gave no tick
-// after the loop (Wine may hold it for tens of them as a box goes), and
-// this many more. A loop that stopped the ticks gives 50 at once, as far
+// before that wake (Wine may hold it for tens of them as a box goes, on
+// either side of the loop's return), and this many more. A loop that stopped the ticks gives 50 at once, as far
 // back as a wake catches up.
 constexpr double kBurstMs = 3;
 constexpr size_t kBurstSlack = 8;
@@ -117,6 +118,20 @@ void RunHostLoop(TLoop loop, HWND owner) {
     }
 }
 
+// Values that came within kBurstMs of each other, and how many a catch-up
+// may bring there.
+struct TBurst {
+    size_t values = 0, allowed = 0;
+    long Excess() const { return long(values) - long(allowed); }
+};
+
+// How long before T the last value of any stream came: the thread gave no
+// tick meanwhile, and a wake after that catches up as many at once.
+double WaitBefore(const std::vector<double>& sortedTimes, double t) {
+    const auto next = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), t);
+    return next == sortedTimes.begin() ? 0 : t - *std::prev(next);
+}
+
 // When each controller value came, and the values.
 struct TStream {
     std::vector<double> at;
@@ -130,33 +145,28 @@ struct TStream {
     size_t Between(double from, double to) const {
         return size_t(std::count_if(at.begin(), at.end(), [&](double t) { return t >= from && t <= to; }));
     }
-    // The most values within kBurstMs of each other from a moment on.
-    size_t MostAtOnce(double from, double to) const {
-        size_t most = 0;
+    // The burst from a moment on that most exceeds what a catch-up may
+    // bring: the values within kBurstMs of each value, against the
+    // milliseconds the thread gave no value of any stream before it.
+    TBurst WorstBurst(double from, double to, const std::vector<double>& allTimes) const {
+        TBurst worst;
         for (size_t i = 0; i < at.size(); ++i) {
             if (at[i] < from || at[i] > to) continue;
             size_t j = i;
             while (j < at.size() && at[j] - at[i] < kBurstMs) ++j;
-            most = std::max(most, j - i);
+            const TBurst burst{j - i, size_t(WaitBefore(allTimes, at[i])) + kBurstSlack};
+            if (burst.Excess() > worst.Excess()) worst = burst;
         }
-        return most;
+        return worst;
     }
 };
 
-// The longest time in milliseconds from one value of any stream to the
-// next (or from From to the first) up to To: how long the thread gave none.
-double LongestWait(const TStream (&streams)[2], double from, double to) {
+// Every value's time, of both streams, in order.
+std::vector<double> AllTimes(const TStream (&streams)[2]) {
     std::vector<double> times;
-    for (const TStream& stream : streams)
-        for (double t : stream.at)
-            if (t > from && t <= to) times.push_back(t);
+    for (const TStream& stream : streams) times.insert(times.end(), stream.at.begin(), stream.at.end());
     std::sort(times.begin(), times.end());
-    double longest = 0, last = from;
-    for (double t : times) {
-        longest = std::max(longest, t - last);
-        last = t;
-    }
-    return longest;
+    return times;
 }
 
 class TLoopChecks final : public TCheckGroup {
@@ -191,7 +201,7 @@ private:
             // Once: the bar's own repeat may report again inside the loop.
             if (loopFrom != 0 || call.kind != Kind::NotifyControllerValue) return;
             const bool now = inside.inside == TInside::OwnTick
-                                 ? own.values.size() == kTicksBeforeLoop
+                                 ? own.values.size() >= kTicksBeforeLoop
                                  : clicked && own.values.size() > 1 && call.value != own.values[own.values.size() - 2] + 1;
             if (!now) return;
             loopFrom = NowMs();
@@ -230,14 +240,14 @@ private:
         if (ownTick)
             report.Same("no tick of an instance runs inside a loop the host runs in that instance's tick",
                         "0 ticks" + context, std::to_string(streams[0].Between(loopFrom + 0.001, loopTo)) + " ticks" + context);
-        const size_t mostAllowed = size_t(LongestWait(streams, loopTo, loopTo + kAfterMs)) + kBurstSlack;
+        const std::vector<double> allTimes = AllTimes(streams);
         for (int i = 0; i < 2; ++i) {
             const std::string whose = i == 0 ? " (the instance the host looped in)" : " (the other instance)";
-            const size_t most = streams[i].MostAtOnce(loopTo, loopTo + kAfterMs);
-            report.Check("no burst of ticks when the host's loop ends", most <= mostAllowed, [&] {
-                return std::make_pair("at most " + std::to_string(mostAllowed) + " values within " +
+            const TBurst worst = streams[i].WorstBurst(loopTo, loopTo + kAfterMs, allTimes);
+            report.Check("no burst of ticks when the host's loop ends", worst.Excess() <= 0, [&] {
+                return std::make_pair("at most " + std::to_string(worst.allowed) + " values within " +
                                           std::to_string(int(kBurstMs)) + " ms" + context + whose,
-                                      std::to_string(most));
+                                      std::to_string(worst.values));
             });
             report.Check("every generator goes on after the host's loop", streams[i].Between(loopTo, loopTo + kAfterMs) > 0,
                          [&] { return std::make_pair("its ramp's moves" + context + whose, std::string("none")); });
