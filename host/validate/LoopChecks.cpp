@@ -125,11 +125,15 @@ struct TBurst {
     long Excess() const { return long(values) - long(allowed); }
 };
 
-// How long before T the last value of any stream came: the thread gave no
-// tick meanwhile, and a wake after that catches up as many at once.
-double WaitBefore(const std::vector<double>& sortedTimes, double t) {
-    const auto next = std::lower_bound(sortedTimes.begin(), sortedTimes.end(), t);
-    return next == sortedTimes.begin() ? 0 : t - *std::prev(next);
+// The longest gap in the thread's pulse that ends from From to To. The
+// other instance's values are that pulse: the host holds none of its
+// ticks, and its bar reports nothing of its own, so a gap in them is a time
+// the thread gave no tick, and the wake that ends it catches up as many.
+double LongestGapEndingIn(const std::vector<double>& pulse, double from, double to) {
+    double longest = 0;
+    for (auto t = std::lower_bound(pulse.begin(), pulse.end(), from); t != pulse.end() && *t <= to; ++t)
+        if (t != pulse.begin()) longest = std::max(longest, *t - *std::prev(t));
+    return longest;
 }
 
 // When each controller value came, and the values.
@@ -146,28 +150,21 @@ struct TStream {
         return size_t(std::count_if(at.begin(), at.end(), [&](double t) { return t >= from && t <= to; }));
     }
     // The burst from a moment on that most exceeds what a catch-up may
-    // bring: the values within kBurstMs of each value, against the
-    // milliseconds the thread gave no value of any stream before it.
-    TBurst WorstBurst(double from, double to, const std::vector<double>& allTimes) const {
+    // bring: the values within kBurstMs of each value, against the longest
+    // time the thread gave no tick that ended around them (a window may
+    // start inside the catch-up of a gap that ended just before it).
+    TBurst WorstBurst(double from, double to, const std::vector<double>& pulse) const {
         TBurst worst;
         for (size_t i = 0; i < at.size(); ++i) {
             if (at[i] < from || at[i] > to) continue;
             size_t j = i;
             while (j < at.size() && at[j] - at[i] < kBurstMs) ++j;
-            const TBurst burst{j - i, size_t(WaitBefore(allTimes, at[i])) + kBurstSlack};
+            const TBurst burst{j - i, size_t(LongestGapEndingIn(pulse, at[i] - kBurstMs, at[j - 1])) + kBurstSlack};
             if (burst.Excess() > worst.Excess()) worst = burst;
         }
         return worst;
     }
 };
-
-// Every value's time, of both streams, in order.
-std::vector<double> AllTimes(const TStream (&streams)[2]) {
-    std::vector<double> times;
-    for (const TStream& stream : streams) times.insert(times.end(), stream.at.begin(), stream.at.end());
-    std::sort(times.begin(), times.end());
-    return times;
-}
 
 class TLoopChecks final : public TCheckGroup {
 public:
@@ -240,10 +237,9 @@ private:
         if (ownTick)
             report.Same("no tick of an instance runs inside a loop the host runs in that instance's tick",
                         "0 ticks" + context, std::to_string(streams[0].Between(loopFrom + 0.001, loopTo)) + " ticks" + context);
-        const std::vector<double> allTimes = AllTimes(streams);
         for (int i = 0; i < 2; ++i) {
             const std::string whose = i == 0 ? " (the instance the host looped in)" : " (the other instance)";
-            const TBurst worst = streams[i].WorstBurst(loopTo, loopTo + kAfterMs, allTimes);
+            const TBurst worst = streams[i].WorstBurst(loopTo, loopTo + kAfterMs, streams[1].at);
             report.Check("no burst of ticks when the host's loop ends", worst.Excess() <= 0, [&] {
                 return std::make_pair("at most " + std::to_string(worst.allowed) + " values within " +
                                           std::to_string(int(kBurstMs)) + " ms" + context + whose,
