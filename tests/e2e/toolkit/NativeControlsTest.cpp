@@ -74,7 +74,8 @@ TEST_F(NativeControls, TicksMoveTheNativeBarWhileShownAndRepaintOnlyAMovedThumb)
         DeliverQueued();
         mover.Step = c.step;
         timer.SetEnabled(true);
-        DeliverFor(20);
+        // A few ticks, however busy the machine.
+        for (int waited = 0; bar.Position() < 100 + 10 * c.step && waited < 2000; waited += 10) DeliverFor(10);
         timer.SetEnabled(false);
         ASSERT_GT(bar.Position(), 100) << c.what;
         EXPECT_EQ(Ask(bar, TBM_GETPOS), c.followed ? bar.Position() : 100) << c.what;
