@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Wrong commands and wrong demo options: each is answered at once, before
 # anything is built, by a message on stderr that names what was typed, and
-# exit code 2.
+# exit code 2. The host's help, asked through the script, comes at once too.
 set -uo pipefail
 kestro=$1
 failures=0
@@ -34,6 +34,21 @@ expect "demo --shape --out /tmp/x" "kestro: demo: --shape needs a value"
 expect "demo --seconds" "kestro: demo: --seconds needs a value"
 expect "demo --seconds 1e3" "kestro: demo: --seconds: '1e3' is not a number of seconds from 0 to 86400"
 expect "demo --seconds 90000" "kestro: demo: --seconds: '90000' is not a number of seconds from 0 to 86400"
+
+# The host's options come from the texts kept beside it, at once: exactly
+# those on stdout, nothing on stderr (where a build would speak).
+help_dir=$(dirname "$kestro")/host/help
+err_file=$(mktemp)
+for run in "demo --options:run" "show --help:show"; do
+  read -ra args <<<"${run%%:*}"
+  out=$("$kestro" "${args[@]}" 2>"$err_file")
+  rc=$?
+  if ((rc != 0)) || [[ -s $err_file ]] || [[ $out != "$(cat "$help_dir/${run##*:}.txt")" ]]; then
+    echo "FAIL: ./kestro ${run%%:*}: exit code $rc, not the host's ${run##*:} help alone"
+    failures=$((failures + 1))
+  fi
+done
+rm -f "$err_file"
 
 # The usage follows the unknown command's line, on stderr too.
 err=$("$kestro" frobnicate 2>&1 >/dev/null)

@@ -147,16 +147,14 @@ std::vector<THostCase> BadOptions() {
     return cases;
 }
 
-// Help, for the tool and for each mode: on stdout, exit code 0.
+// Help, for the tool and for each mode: on stdout, exit code 0, exactly the
+// text kept beside the host, which ./kestro prints without building it.
 std::vector<THostCase> Help() {
-    std::vector<THostCase> cases = {
-        {.name = "help", .args = {"--help"},
-         .stdoutHas = {R"(Usage: kestro-host MODE ARGUMENTS\.\.\. \[options\])", "  show MODULE +Shows .*"}},
-    };
+    const std::string help = KESTRO_HELP_DIR;
+    std::vector<THostCase> cases = {{.name = "help", .args = {"--help"}, .stdoutFile = help + "/kestro-host.txt"}};
     for (const char* mode : {"info", "run", "show"})
         cases.push_back({.name = std::string("help_") + mode, .args = {mode, "--help"},
-                         .stdoutHas = {"Usage: kestro-host " + std::string(mode) + R"( MODULE \[options\])",
-                                       "  --help +show this help"}});
+                         .stdoutFile = help + "/" + mode + ".txt"});
     return cases;
 }
 
