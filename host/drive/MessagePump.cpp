@@ -30,16 +30,27 @@ bool DeliverBatch() {
 const char kMarkerClass[] = "KestroHostMarker";
 constexpr UINT kMarker = WM_APP + 7;
 
+// What a settle waits for: its own marker, not one that an earlier settle
+// posted and gave up on.
+struct TAwaited {
+    WPARAM number = 0;
+    bool seen = false;
+};
+
 LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMarker) {
-        *reinterpret_cast<bool*>(GetWindowLongPtrA(window, GWLP_USERDATA)) = true;
+        auto* awaited = reinterpret_cast<TAwaited*>(GetWindowLongPtrA(window, GWLP_USERDATA));
+        if (awaited != nullptr && awaited->number == wParam) awaited->seen = true;
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
 
-// A message-only window of the calling thread that notes the marker.
-HWND NewMarker(bool* seen) {
+// The calling thread's message-only marker window, made at its first settle
+// and kept: a window made for every click costs more than the click (about
+// a millisecond of the server's under Wine), between the press and its
+// handling.
+HWND ThreadMarker() {
     static const bool registered = [] {
         WNDCLASSA marker{};
         marker.lpfnWndProc = MarkerProc;
@@ -47,11 +58,12 @@ HWND NewMarker(bool* seen) {
         marker.lpszClassName = kMarkerClass;
         return RegisterClassA(&marker) != 0;
     }();
-    HWND window = registered ? CreateWindowExA(0, kMarkerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                               GetModuleHandleA(nullptr), nullptr)
-                             : nullptr;
+    thread_local HWND window = nullptr;
+    if (window != nullptr && IsWindow(window)) return window;
+    window = registered ? CreateWindowExA(0, kMarkerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                          GetModuleHandleA(nullptr), nullptr)
+                        : nullptr;
     if (window == nullptr) throw TCommandError(ExitFailure, "cannot create the host's marker window");
-    SetWindowLongPtrA(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(seen));
     return window;
 }
 
@@ -92,12 +104,14 @@ void DeliverUntilSignalled(HANDLE object) {
 // inside a control's own loop (which dispatches what it does not want), so
 // the marker is handled after everything posted before it.
 void Settle() {
-    bool settled = false;
-    HWND marker = NewMarker(&settled);
-    PostMessageA(marker, kMarker, 0, 0);
-    PumpMessages(kLongestSettleMs / 1000.0, [&] { return settled; });
-    DestroyWindow(marker);
-    if (!settled) throw TCommandError(ExitFailure, "the editor did not take the input in time");
+    static WPARAM settles = 0;
+    TAwaited awaited{++settles};
+    HWND marker = ThreadMarker();
+    SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&awaited));
+    PostMessageA(marker, kMarker, awaited.number, 0);
+    PumpMessages(kLongestSettleMs / 1000.0, [&] { return awaited.seen; });
+    SetWindowLongPtrA(marker, GWLP_USERDATA, 0);
+    if (!awaited.seen) throw TCommandError(ExitFailure, "the editor did not take the input in time");
 }
 
 int64_t RunMessageLoop(double seconds, const TMessageSeen& seen) {
