@@ -73,6 +73,7 @@ public:
         Prepare();
         std::optional<double> startMs = Start();
         Oscillate();
+        EndRun();
         if (!options_.picture.empty()) WritePicture();
         if (startMs) Stop(*startMs);
         Finish();
@@ -149,12 +150,18 @@ private:
                        std::to_string(picture.height) + ")";
     }
 
-    // The run lasts until the stop press (or the last tick asked for).
+    // The run ends when its time is up (or the last tick asked for came).
+    // What the ticks send after it, while the picture is taken and until the
+    // stop press has been handled, is not part of it.
+    void EndRun() {
+        if (!endMs_) endMs_ = NowMs();
+        stream_.StopAfter(stream_.Moves());
+    }
+
     void Stop(double startMs) {
         report_.started = true;
-        report_.runSeconds = (endMs_.value_or(NowMs()) - startMs) / 1000;
+        report_.runSeconds = (*endMs_ - startMs) / 1000;
         report_.ticks = stream_.Moves();
-        stream_.StopAfter(stream_.Moves());  // what the last ticks send is not part of the run
         log_.Step("stop pressed");
         driver_->Stop();
     }
