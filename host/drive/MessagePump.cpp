@@ -104,7 +104,7 @@ void DeliverUntilSignalled(HANDLE object) {
 // inside a control's own loop (which dispatches what it does not want), so
 // the marker is handled after everything posted before it.
 void Settle() {
-    static WPARAM settles = 0;
+    thread_local WPARAM settles = 0;
     TAwaited awaited{++settles};
     HWND marker = ThreadMarker();
     SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&awaited));

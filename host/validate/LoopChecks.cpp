@@ -39,8 +39,8 @@ constexpr int kTicksBeforeLoop = 20;
 // A wake after the thread was busy catches up the ticks that fell due
 // meanwhile at once: as many as the milliseconds the thread gave no tick
 // before that wake (Wine may hold it for tens of them as a box goes, on
-// either side of the loop's return), and this many more. A loop that stopped the ticks gives 50 at once, as far
-// back as a wake catches up.
+// either side of the loop's return), and this many more. A loop that
+// stopped the ticks gives 50 at once, as far back as a wake catches up.
 constexpr double kBurstMs = 3;
 constexpr size_t kBurstSlack = 8;
 
