@@ -325,6 +325,7 @@ private:
             {"showing the editor", nullptr, [&] { plug.ShowEditorIn(parent); }},
             {"ending the instance whose editor has the focus", focusTheBar, [&] { plug.Destroy(); }},
         };
+        std::string figures;
         for (const auto& s : steps) {
             if (s.before) s.before();
             const ULONGLONG took = owner.WhileBusy(s.run);
@@ -332,7 +333,9 @@ private:
                 return std::make_pair(std::string(s.step) + " under " + std::to_string(kBusyParentMs) + " ms",
                                       std::string(s.step) + " after " + std::to_string(took) + " ms");
             });
+            figures += (figures.empty() ? "" : ", ") + std::string(s.step) + " " + std::to_string(took) + " ms";
         }
+        if (round.number == 0) report.Info("with the parent window's thread busy: " + figures);
     }
 
     std::string path_;
