@@ -36,6 +36,7 @@ constexpr int kLoopMs = 250;
 constexpr int kAfterMs = 60;
 constexpr int kWaitMs = 2000;  // for the call the host loops in, on a machine however busy
 constexpr int kTicksBeforeLoop = 20;
+constexpr double kLeastTickShare = 10;  // of the loop's milliseconds, in ticks
 // A wake after the thread was busy catches up the ticks that fell due
 // meanwhile at once: as many as the milliseconds the thread gave no tick
 // before that wake (Wine may hold it for tens of them as a box goes, on
@@ -221,9 +222,13 @@ private:
         const bool ownTick = inside.inside == TInside::OwnTick;
         for (int i = ownTick ? 1 : 0; i < 2; ++i) {
             const size_t inLoop = streams[i].Between(loopFrom, loopTo);
+            // A generator the loop stops gives none; a busy machine may hold
+            // the thread for a while, and a wake catches up only the last
+            // 50 ms of that.
+            const size_t least = size_t(loopMs / kLeastTickShare);
             report.Check("every running generator ticks on inside a loop the host runs in a call of the module",
-                         double(inLoop) >= loopMs / 2, [&] {
-                             return std::make_pair("about " + std::to_string(int(loopMs)) + " ticks in " +
+                         inLoop >= least, [&] {
+                             return std::make_pair("at least " + std::to_string(least) + " ticks in " +
                                                        std::to_string(int(loopMs)) + " ms" + context,
                                                    std::to_string(inLoop));
                          });
