@@ -35,9 +35,9 @@ constexpr POINT kRamp = oracle::As<POINT>(oracle::ShapeSpot(oracle::TShape::Ramp
 constexpr DWORD kWorkerPatienceMs = 2000;  // for a worker that this thread blocks on
 constexpr DWORD kChurnPatienceMs = 60000;
 // A step that waits on the busy thread takes its whole busy stretch (a
-// second); one that does not takes a few milliseconds, more on a loaded
-// machine: the check lies between.
-constexpr ULONGLONG kBusyParentMs = 250;
+// second); one that does not takes a few milliseconds, at most 12 seen on
+// two cores shared with busy loops or eight test programs.
+constexpr ULONGLONG kBusyParentMs = 50;
 
 const char* How(bool blocked) {
     return blocked ? " (this thread blocked on the worker)" : " (this thread serving its messages)";
