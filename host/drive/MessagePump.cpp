@@ -30,17 +30,9 @@ bool DeliverBatch() {
 const char kMarkerClass[] = "KestroHostMarker";
 constexpr UINT kMarker = WM_APP + 7;
 
-// What a settle waits for: its own marker, not one that an earlier settle
-// posted and gave up on.
-struct TAwaited {
-    WPARAM number = 0;
-    bool seen = false;
-};
-
 LRESULT CALLBACK MarkerProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kMarker) {
-        auto* awaited = reinterpret_cast<TAwaited*>(GetWindowLongPtrA(window, GWLP_USERDATA));
-        if (awaited != nullptr && awaited->number == wParam) awaited->seen = true;
+        if (auto* seen = reinterpret_cast<bool*>(GetWindowLongPtrA(window, GWLP_USERDATA))) *seen = true;
         return 0;
     }
     return DefWindowProcA(window, message, wParam, lParam);
@@ -59,7 +51,7 @@ HWND ThreadMarker() {
         return RegisterClassA(&marker) != 0;
     }();
     thread_local HWND window = nullptr;
-    if (window != nullptr && IsWindow(window)) return window;
+    if (window != nullptr) return window;
     window = registered ? CreateWindowExA(0, kMarkerClass, "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
                                           GetModuleHandleA(nullptr), nullptr)
                         : nullptr;
@@ -104,14 +96,13 @@ void DeliverUntilSignalled(HANDLE object) {
 // inside a control's own loop (which dispatches what it does not want), so
 // the marker is handled after everything posted before it.
 void Settle() {
-    thread_local WPARAM settles = 0;
-    TAwaited awaited{++settles};
+    bool settled = false;
     HWND marker = ThreadMarker();
-    SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&awaited));
-    PostMessageA(marker, kMarker, awaited.number, 0);
-    PumpMessages(kLongestSettleMs / 1000.0, [&] { return awaited.seen; });
+    SetWindowLongPtrA(marker, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&settled));
+    PostMessageA(marker, kMarker, 0, 0);
+    PumpMessages(kLongestSettleMs / 1000.0, [&] { return settled; });
     SetWindowLongPtrA(marker, GWLP_USERDATA, 0);
-    if (!awaited.seen) throw TCommandError(ExitFailure, "the editor did not take the input in time");
+    if (!settled) throw TCommandError(ExitFailure, "the editor did not take the input in time");
 }
 
 int64_t RunMessageLoop(double seconds, const TMessageSeen& seen) {
